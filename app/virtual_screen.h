@@ -1,0 +1,20 @@
+#pragma once
+// The bounding rectangle of all monitors (system metrics 76 to 79), asked afresh at every call.
+// Systems without multi-monitor support (no "GetMonitorInfoA" in user32) get the primary screen at (0, 0).
+
+#include <cstdint>
+
+std::int32_t VirtualScreenLeft();
+std::int32_t VirtualScreenTop();
+std::int32_t VirtualScreenWidth();
+std::int32_t VirtualScreenHeight();
+
+// The metric answer without multi-monitor support, from the system's own answer for any metric.
+// Exposed so that the fallback table can be tested without such a system.
+using TSystemMetricFn = std::int32_t (*)(std::int32_t metric);
+std::int32_t SingleMonitorMetric(std::int32_t metric, TSystemMetricFn system);
+
+#ifndef _WIN32
+// Native build only: the virtual screen the stand-ins report.
+void SetVirtualScreenForTests(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+#endif
