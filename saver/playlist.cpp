@@ -1,0 +1,82 @@
+#include "saver/playlist.h"
+
+#include <stdexcept>
+
+#include "app/platform.h"
+
+std::int32_t FindEntryIgnoringCase(const TStrings& list, const std::string& text) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (cinelle::platform::SameTextI(list[i], text)) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+std::int32_t StartIndex(TStrings& list, bool shuffle, bool resume, const std::string& previous,
+                        TRandomSource& random) {
+  if (shuffle) ShuffleList(list, random);
+  if (resume) {
+    const std::int32_t found = FindEntryIgnoringCase(list, previous);
+    if (found >= 0) return found;
+  }
+  return 0;
+}
+
+namespace {
+class EEmptyPlaylist : public std::runtime_error {
+ public:
+  EEmptyPlaylist() : std::runtime_error("no movie to open") {}
+};
+}  // namespace
+
+void TMoviePlaylist::OpenCurrent() {
+  if (FMovieIndex < 0 || static_cast<std::size_t>(FMovieIndex) >= FList.size()) throw EEmptyPlaylist();
+  FPlayer.SetFileName(FList[static_cast<std::size_t>(FMovieIndex)]);
+  FPlayer.Open();
+  if (FSettings.ContinuePlay) {
+    // Byte for byte: a case-different entry was found at start, but its stored position is not trusted.
+    if (FSettings.PrevMovie == FPlayer.FileName()) FPlayer.SetPosition(FSettings.PrevMoviePos);
+    FSettings.ContinuePlay = false;
+  } else {
+    FPlayer.SetPosition(1);
+  }
+  FView.PlaceMovie();
+  FPlayer.Play();
+}
+
+void TMoviePlaylist::OpenMovie() {
+  // A loop, not recursion: a long list of missing files must not exhaust the stack.
+  for (;;) {
+    try {
+      OpenCurrent();
+      return;
+    } catch (const std::exception&) {
+      if (FMovieIndex >= 0 && static_cast<std::size_t>(FMovieIndex) < FList.size()) {
+        FList.erase(FList.begin() + FMovieIndex);
+      }
+      if (FList.empty()) return;
+      if (static_cast<std::size_t>(FMovieIndex) >= FList.size()) FMovieIndex = 0;
+    }
+  }
+}
+
+void TMoviePlaylist::MediaNotify(TNotifyValue value) {
+  try {
+    const std::int32_t position = FPlayer.Position();
+    const std::int32_t length = FPlayer.Length();
+    if (value != nvSuccessful && position < length) return;
+    FPlayer.Close();
+    FView.HideDisplay();
+  } catch (const std::exception&) {
+    // No device is open: try the current entry again.
+    OpenMovie();
+    return;
+  }
+  if (static_cast<std::size_t>(FMovieIndex) + 1 < FList.size()) {
+    ++FMovieIndex;
+  } else {
+    FMovieIndex = 0;
+    if (FSettings.RandomMovie) ShuffleList(FList, FRandom);
+  }
+  if (FSettings.UseImage && FSettings.ImageTiming == itMovieChange) FView.DrawBackground();
+  OpenMovie();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The movie playlist: opens the entry at FMovieIndex, drops entries whose file fails, and moves on when the
+// player reports the end of a movie.
+
+#include <cstdint>
+#include <string>
+
+#include "app/org_unit.h"
+#include "app/random.h"
+#include "saver/movie_player.h"
+#include "settings/settings_file.h"
+
+// What the playlist asks of the saver window.
+class TPlaylistView {
+ public:
+  virtual ~TPlaylistView() = default;
+  // Sizes and places the display area for the movie just opened (may throw: the movie is then dropped).
+  virtual void PlaceMovie() = 0;
+  virtual void HideDisplay() = 0;
+  virtual void DrawBackground() = 0;
+};
+
+// The position of the first entry equal to text, letter case ignored as the user locale ignores it; -1 when
+// there is none.
+std::int32_t FindEntryIgnoringCase(const TStrings& list, const std::string& text);
+
+// The starting index of a list: 0, after shuffling the list when asked, or the entry of the last run when
+// resuming and that entry is still listed. The shuffle comes first, so the resumed entry leads and the shuffled
+// order follows it.
+std::int32_t StartIndex(TStrings& list, bool shuffle, bool resume, const std::string& previous,
+                        TRandomSource& random);
+
+class TMoviePlaylist {
+ public:
+  // The list, settings, player and view belong to the saver window and outlive the playlist.
+  TMoviePlaylist(TStrings& list, TSaverSettings& settings, TMoviePlayer& player, TPlaylistView& view,
+                 TRandomSource& random)
+      : FList(list), FSettings(settings), FPlayer(player), FView(view), FRandom(random) {}
+
+  std::int32_t MovieIndex() const { return FMovieIndex; }
+  void SetMovieIndex(std::int32_t index) { FMovieIndex = index; }
+
+  // Opens and plays the entry at FMovieIndex. An entry that fails is removed and the one that moves into its
+  // place (or the first, after the last) is tried at once, until one plays or the list is empty. Never throws.
+  void OpenMovie();
+
+  // The player finished a play command. The movie has ended when the play completed successfully or the
+  // position reached the length: some MCI devices report a finished movie one frame short of its length, or
+  // at 0. An aborted, superseded or failed play short of the length leaves the movie on screen.
+  void MediaNotify(TNotifyValue value);
+
+ private:
+  // One attempt at the entry at FMovieIndex; throws when it fails.
+  void OpenCurrent();
+
+  TStrings& FList;
+  TSaverSettings& FSettings;
+  TMoviePlayer& FPlayer;
+  TPlaylistView& FView;
+  TRandomSource& FRandom;
+  std::int32_t FMovieIndex = 0;
+};

@@ -1,0 +1,261 @@
+#include "saver/playlist.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "placement_scripted_random.h"
+#include "playlist_scripted_player.h"
+
+namespace {
+
+using TLog = std::vector<std::string>;
+
+class PlaylistTest : public ::testing::Test {
+ protected:
+  void Files(std::initializer_list<std::string> present) {
+    for (const auto& f : present) Player.Files[f] = TScriptedMovie{};
+  }
+  // The movie on screen ran to its end and the device reports `position` (its length by default).
+  void End(TNotifyValue value = nvSuccessful, std::int32_t position = -1) {
+    Player.Finish(position < 0 ? Player.LengthOfOpen() : position);
+    Playlist.MediaNotify(value);
+  }
+  TLog TakeLog() {
+    TLog log = Player.Log;
+    Player.ClearLog();
+    return log;
+  }
+
+  TStrings List;
+  TSaverSettings Settings;
+  TScriptedPlayer Player;
+  TScriptedRandom Random;
+  TMoviePlaylist Playlist{List, Settings, Player, Player, Random};
+};
+
+TEST_F(PlaylistTest, SecondOfThreeMissingIsDroppedAtItsTurn) {
+  List = {"a.avi", "b.avi", "c.avi"};
+  Files({"a.avi", "c.avi"});
+  Playlist.OpenMovie();
+  EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play a.avi"}));
+  End();
+  EXPECT_EQ(TakeLog(), (TLog{"close a.avi", "hide", "open-fail b.avi", "open c.avi", "seek 1", "place", "play c.avi"}));
+  EXPECT_EQ(List, (TStrings{"a.avi", "c.avi"}));
+  EXPECT_EQ(Playlist.MovieIndex(), 1);
+  End();
+  EXPECT_EQ(TakeLog(), (TLog{"close c.avi", "hide", "open a.avi", "seek 1", "place", "play a.avi"}));
+}
+
+TEST_F(PlaylistTest, LastOfThreeMissingWrapsToTheFirst) {
+  List = {"a.avi", "b.avi", "c.avi"};
+  Files({"a.avi", "b.avi"});
+  Playlist.OpenMovie();
+  End();
+  TakeLog();
+  End();
+  EXPECT_EQ(TakeLog(), (TLog{"close b.avi", "hide", "open-fail c.avi", "open a.avi", "seek 1", "place", "play a.avi"}));
+  EXPECT_EQ(List, (TStrings{"a.avi", "b.avi"}));
+  EXPECT_EQ(Playlist.MovieIndex(), 0);
+}
+
+TEST_F(PlaylistTest, AllMissingEmptiesTheListAndPlaysNothing) {
+  List = {"x.avi", "y.avi", "z.avi"};
+  Playlist.OpenMovie();
+  EXPECT_EQ(TakeLog(), (TLog{"open-fail x.avi", "open-fail y.avi", "open-fail z.avi"}));
+  EXPECT_TRUE(List.empty());
+  EXPECT_EQ(Player.DeviceID(), 0u);
+  // A stray notification finds no device and nothing to open.
+  Playlist.MediaNotify(nvSuccessful);
+  EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_F(PlaylistTest, EmptyListOpensNothing) {
+  Playlist.OpenMovie();
+  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(Playlist.MovieIndex(), 0);
+}
+
+TEST_F(PlaylistTest, AMovieWhosePlayFailsIsDropped) {
+  List = {"a.avi", "b.avi"};
+  Files({"a.avi", "b.avi"});
+  Player.FailingPlays = {"a.avi"};
+  Playlist.OpenMovie();
+  EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play-fail a.avi", "close a.avi", "open b.avi", "seek 1",
+                             "place", "play b.avi"}));
+  EXPECT_EQ(List, (TStrings{"b.avi"}));
+}
+
+TEST_F(PlaylistTest, OneEntryPlaysAgainAfterEachEnd) {
+  List = {"a.avi"};
+  Files({"a.avi"});
+  Settings.RandomMovie = true;
+  Playlist.OpenMovie();
+  for (int pass = 0; pass < 3; ++pass) {
+    TakeLog();
+    End();
+    EXPECT_EQ(TakeLog(), (TLog{"close a.avi", "hide", "open a.avi", "seek 1", "place", "play a.avi"}));
+  }
+  EXPECT_EQ(Random.Asked, (std::vector<std::int32_t>{1, 1, 1}));
+}
+
+TEST_F(PlaylistTest, RandomOrderIsShuffledAnewAtEveryWrapAndOnlyThere) {
+  List = {"a.avi", "b.avi", "c.avi"};
+  Files({"a.avi", "b.avi", "c.avi"});
+  Settings.RandomMovie = true;
+  Random = TScriptedRandom({0, 0, 0, 2, 0, 0});
+  Playlist.OpenMovie();
+  End();
+  End();
+  EXPECT_TRUE(Random.Asked.empty());
+  End();  // end of the pass: a b c -> c b a -> b c a
+  EXPECT_EQ(Random.Asked, (std::vector<std::int32_t>{3, 2, 1}));
+  EXPECT_EQ(List, (TStrings{"b.avi", "c.avi", "a.avi"}));
+  EXPECT_EQ(Player.FileName(), "b.avi");
+  End();
+  End();
+  End();  // b c a -> b c a (k=3 draws 2) -> c b a
+  EXPECT_EQ(Random.Asked, (std::vector<std::int32_t>{3, 2, 1, 3, 2, 1}));
+  EXPECT_EQ(List, (TStrings{"c.avi", "b.avi", "a.avi"}));
+  EXPECT_EQ(Player.FileName(), "c.avi");
+}
+
+struct TNotifyCase {
+  TNotifyValue Value;
+  std::int32_t Position;  // of a 30-unit movie
+  bool Advances;
+};
+
+TEST_F(PlaylistTest, WhichNotificationsEndTheMovie) {
+  const TNotifyCase cases[] = {
+      {nvSuccessful, 30, true},   {nvSuccessful, 29, true},  {nvSuccessful, 0, true},
+      {nvAborted, 30, true},      {nvAborted, 29, false},    {nvSuperseded, 12, false},
+      {nvFailure, 0, false},      {nvFailure, 31, true},
+  };
+  for (const TNotifyCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "value " << static_cast<int>(c.Value) << " at " << c.Position);
+    List = {"a.avi", "b.avi"};
+    Files({"a.avi", "b.avi"});
+    Playlist.SetMovieIndex(0);
+    Playlist.OpenMovie();
+    TakeLog();
+    End(c.Value, c.Position);
+    EXPECT_EQ(Player.FileName(), c.Advances ? "b.avi" : "a.avi");
+    EXPECT_EQ(TakeLog().empty(), !c.Advances);
+    Player.Close();
+  }
+}
+
+TEST_F(PlaylistTest, NotificationWithoutADeviceReopensTheCurrentEntry) {
+  List = {"a.avi", "b.avi"};
+  Files({"a.avi", "b.avi"});
+  Playlist.OpenMovie();
+  Player.Close();
+  TakeLog();
+  Playlist.MediaNotify(nvSuccessful);
+  EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play a.avi"}));
+}
+
+TEST_F(PlaylistTest, ResumedMovieStartsAtItsPositionAndLaterOnesAtOne) {
+  List = {"C:\\m\\a.avi", "C:\\m\\b.avi", "C:\\m\\c.avi"};
+  Files({"C:\\m\\a.avi", "C:\\m\\b.avi", "C:\\m\\c.avi"});
+  Settings.ContinuePlay = true;
+  Settings.PrevMovie = "C:\\m\\b.avi";
+  Settings.PrevMoviePos = 17;
+  Playlist.SetMovieIndex(StartIndex(List, false, true, Settings.PrevMovie, Random));
+  Playlist.OpenMovie();
+  EXPECT_EQ(TakeLog(), (TLog{"open C:\\m\\b.avi", "seek 17", "place", "play C:\\m\\b.avi"}));
+  EXPECT_FALSE(Settings.ContinuePlay);
+  End();
+  EXPECT_EQ(TakeLog(), (TLog{"close C:\\m\\b.avi", "hide", "open C:\\m\\c.avi", "seek 1", "place", "play C:\\m\\c.avi"}));
+}
+
+TEST_F(PlaylistTest, CaseDifferentResumeFindsTheEntryButKeepsWhereOpeningLeavesIt) {
+  List = {"C:\\m\\a.avi", "C:\\m\\b.avi"};
+  Files({"C:\\m\\a.avi", "C:\\m\\b.avi"});
+  Settings.ContinuePlay = true;
+  Settings.PrevMovie = "C:\\M\\B.AVI";
+  Settings.PrevMoviePos = 17;
+  Playlist.SetMovieIndex(StartIndex(List, false, true, Settings.PrevMovie, Random));
+  EXPECT_EQ(Playlist.MovieIndex(), 1);
+  Playlist.OpenMovie();
+  EXPECT_EQ(TakeLog(), (TLog{"open C:\\m\\b.avi", "place", "play C:\\m\\b.avi"}));
+  EXPECT_FALSE(Settings.ContinuePlay);
+}
+
+TEST_F(PlaylistTest, FailedResumedMovieHandsTheFlagToTheNextWithoutSeeking) {
+  List = {"a.avi", "b.avi", "c.avi"};
+  Files({"a.avi", "c.avi"});
+  Settings.ContinuePlay = true;
+  Settings.PrevMovie = "b.avi";
+  Settings.PrevMoviePos = 17;
+  Playlist.SetMovieIndex(StartIndex(List, false, true, Settings.PrevMovie, Random));
+  Playlist.OpenMovie();
+  EXPECT_EQ(TakeLog(), (TLog{"open-fail b.avi", "open c.avi", "place", "play c.avi"}));
+  EXPECT_FALSE(Settings.ContinuePlay);
+  End();
+  EXPECT_EQ(TakeLog(), (TLog{"close c.avi", "hide", "open a.avi", "seek 1", "place", "play a.avi"}));
+}
+
+TEST_F(PlaylistTest, PicturesChangeWithEachFinishedMovieOnly) {
+  List = {"a.avi", "b.avi", "c.avi"};
+  Files({"a.avi", "c.avi"});
+  Settings.UseImage = true;
+  Settings.ImageTiming = itMovieChange;
+  Playlist.OpenMovie();
+  TakeLog();
+  End();  // a ends; b is skipped; c plays
+  End();  // c ends; a plays
+  End();  // a ends; c plays
+  const TLog log = TakeLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "draw"), 3);
+  // The picture changes between closing the finished movie and opening the next.
+  EXPECT_EQ((TLog{log[0], log[1], log[2], log[3]}), (TLog{"close a.avi", "hide", "draw", "open-fail b.avi"}));
+
+  Settings.ImageTiming = itTimer;
+  End();
+  Settings.UseImage = false;
+  Settings.ImageTiming = itMovieChange;
+  End();
+  const TLog later = TakeLog();
+  EXPECT_EQ(std::count(later.begin(), later.end(), "draw"), 0);
+}
+
+TEST_F(PlaylistTest, ALongListOfMissingFilesIsDroppedInALoop) {
+  for (int i = 0; i < 3000; ++i) List.push_back("missing" + std::to_string(i) + ".avi");
+  List.push_back("a.avi");
+  Files({"a.avi"});
+  Playlist.OpenMovie();
+  EXPECT_EQ(List, (TStrings{"a.avi"}));
+  EXPECT_EQ(Player.FileName(), "a.avi");
+  // Every attempt ran at the same stack depth: recursion would have moved it by thousands of frames.
+  EXPECT_LT(Player.StackHigh - Player.StackLow, 4096u);
+}
+
+TEST(StartIndex, ShufflesFirstThenFindsThePreviousEntry) {
+  TStrings list = {"a", "b", "c"};
+  TScriptedRandom random({0, 0, 0});  // a b c -> c b a -> b c a
+  EXPECT_EQ(StartIndex(list, true, true, "A", random), 2);
+  EXPECT_EQ(list, (TStrings{"b", "c", "a"}));
+}
+
+TEST(StartIndex, Table) {
+  struct TCase {
+    std::string Previous;
+    bool Resume;
+    std::int32_t Expected;
+  } cases[] = {
+      {"b", true, 1},  {"B", true, 1}, {"b", false, 0}, {"gone", true, 0}, {"", true, 0}, {"a b", true, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Previous);
+    TStrings list = {"a", "b", "b", "a b"};
+    TScriptedRandom random;
+    EXPECT_EQ(StartIndex(list, false, c.Resume, c.Previous, random), c.Expected);
+    EXPECT_TRUE(random.Asked.empty());
+  }
+}
+
+}  // namespace
