@@ -1,0 +1,13 @@
+#pragma once
+// The application object: its hidden owner window owns every top-level form of the process, carries the
+// main icon and keeps the process off the taskbar.
+
+#include <windows.h>
+
+// Creates the hidden owner window once; later calls do nothing.
+void InitializeApplication(HINSTANCE instance);
+HWND ApplicationHandle();
+HINSTANCE ApplicationInstance();
+// The show command of the first window: plain showing, whatever the launcher asked for.
+int StartupShowCommand();
+void SetStartupShowCommand(int command);
