@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/org_unit.h"
+#include "app/org_unit_win.h"
 #include "app/password_win.h"
 #include "app/virtual_screen.h"
 
@@ -44,6 +45,15 @@ TEST(ChangeSaverPasswordWin, WithoutTheProviderFunctionNothingIsCalled) {
   const bool systemHasIt = GetProcAddress(systemMpr, "PwdChangePasswordA") != nullptr;
   FreeLibrary(systemMpr);
   EXPECT_EQ(ChangeSaverPassword(), systemHasIt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrgUnitWin, HandCursorAndTheProgramsOwnHandResource) {
+  EXPECT_NE(LoadHandCursor(), nullptr);
+  EXPECT_EQ(LoadHandCursor(), LoadCursorW(nullptr, IDC_HAND));
 }
 
 }  // namespace
