@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Makes the movie files the saver's Windows tests open, into the folder given: short clips in every format
+# the saver is known to play, and files that must fail to open. Run by CTest before those tests.
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+cd "$out"
+ff() { ffmpeg -v error -y -nostdin "$@"; }
+[ -s clip.avi ] || ff -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v msvideo1 clip.avi
+[ -s long.avi ] || ff -f lavfi -i testsrc=size=64x48:rate=10:duration=5 -c:v msvideo1 long.avi
+[ -s cinepak.avi ] || ff -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v cinepak cinepak.avi
+[ -s clip.mpg ] || ff -f lavfi -i testsrc=size=64x48:rate=25:duration=1 -c:v mpeg1video -f mpeg clip.mpg
+[ -s sound.wav ] || ff -f lavfi -i sine=frequency=440:duration=1 sound.wav
+[ -s 'with blank.avi' ] || cp clip.avi 'with blank.avi'
+: > empty.avi
+printf 'this is not a movie\n' > text.avi
+head -c 1000 clip.avi > truncated.avi
+mkdir -p folder.avi

@@ -1,0 +1,171 @@
+#include "toolkit/media_player_win.h"
+
+#include <mmsystem.h>
+// digitalv.h after mmsystem.h: it builds on its records.
+#include <digitalv.h>
+
+#include "toolkit/error_box_win.h"
+
+namespace {
+constexpr wchar_t kNotifyClass[] = L"CinelleMediaPlayerNotify";
+
+std::string ErrorText(MCIERROR code) {
+  wchar_t text[256] = {};
+  if (!mciGetErrorStringW(code, text, static_cast<UINT>(sizeof text / sizeof text[0]))) {
+    return "MCI error " + std::to_string(code);
+  }
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+template <typename TParms>
+MCIERROR Send(MCIDEVICEID device, UINT command, DWORD flags, TParms& parms) {
+  return mciSendCommandW(device, command, flags, reinterpret_cast<DWORD_PTR>(&parms));
+}
+
+void Check(MCIERROR code) {
+  if (code != 0) throw EMCIDeviceError(ErrorText(code), code);
+}
+
+HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
+
+}  // namespace
+
+void TMediaPlayer::RegisterNotifyClass() {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(ModuleInstance(), kNotifyClass, &wc)) return;
+  wc = {};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &TMediaPlayer::NotifyWndProc;
+  wc.hInstance = ModuleInstance();
+  wc.lpszClassName = kNotifyClass;
+  RegisterClassExW(&wc);
+}
+
+TMediaPlayer::TMediaPlayer() {
+  RegisterNotifyClass();
+  // A message-only window: it only receives the device's completion notifications.
+  FNotifyWindow = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(),
+                                  this);
+}
+
+TMediaPlayer::~TMediaPlayer() {
+  Close();
+  if (FNotifyWindow != nullptr) {
+    SetWindowLongPtrW(FNotifyWindow, GWLP_USERDATA, 0);
+    DestroyWindow(FNotifyWindow);
+  }
+}
+
+LRESULT CALLBACK TMediaPlayer::NotifyWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  if (msg == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  } else if (msg == MM_MCINOTIFY) {
+    auto* self = reinterpret_cast<TMediaPlayer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr && self->OnNotify) {
+      try {
+        self->OnNotify(*self, static_cast<UINT>(wParam));
+      } catch (const std::exception& e) {
+        ShowException(e);
+      }
+    }
+    return 0;
+  }
+  return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+void TMediaPlayer::RequireDevice() const {
+  if (FDeviceID == 0) throw EMCIDeviceError(ErrorText(MCIERR_INVALID_DEVICE_ID), MCIERR_INVALID_DEVICE_ID);
+}
+
+void TMediaPlayer::Open() {
+  Close();
+  // No device type: the system chooses it from the file.
+  MCI_OPEN_PARMSA open = {};
+  open.lpstrElementName = FileName.c_str();
+  const MCIERROR error =
+      mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
+  Check(error);
+  FDeviceID = open.wDeviceID;
+
+  MCI_GETDEVCAPS_PARMS caps = {};
+  caps.dwItem = MCI_GETDEVCAPS_HAS_VIDEO;
+  const bool hasVideo = Send(FDeviceID, MCI_GETDEVCAPS, MCI_GETDEVCAPS_ITEM | MCI_WAIT, caps) == 0 &&
+                        caps.dwReturn != 0;
+  if (hasVideo && Display != nullptr) {
+    // Without its window the device would show the video in a window of its own.
+    MCI_DGV_WINDOW_PARMSW window = {};
+    window.hWnd = Display;
+    const MCIERROR windowError = Send(FDeviceID, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_WAIT, window);
+    if (windowError != 0) {
+      Close();
+      Check(windowError);
+    }
+  }
+}
+
+void TMediaPlayer::Close() noexcept {
+  if (FDeviceID == 0) return;
+  MCI_GENERIC_PARMS parms = {};
+  Send(FDeviceID, MCI_CLOSE, MCI_WAIT, parms);
+  FDeviceID = 0;
+}
+
+void TMediaPlayer::Play() {
+  RequireDevice();
+  MCI_PLAY_PARMS play = {};
+  play.dwCallback = reinterpret_cast<DWORD_PTR>(FNotifyWindow);
+  Check(Send(FDeviceID, MCI_PLAY, MCI_NOTIFY, play));
+}
+
+void TMediaPlayer::Pause() noexcept {
+  if (FDeviceID == 0) return;
+  MCI_STATUS_PARMS status = {};
+  status.dwItem = MCI_STATUS_MODE;
+  const bool paused =
+      Send(FDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, status) == 0 && status.dwReturn == MCI_MODE_PAUSE;
+  MCI_GENERIC_PARMS parms = {};
+  Send(FDeviceID, paused ? MCI_RESUME : MCI_PAUSE, MCI_WAIT, parms);
+}
+
+std::int32_t TMediaPlayer::Position() const {
+  RequireDevice();
+  MCI_STATUS_PARMS status = {};
+  status.dwItem = MCI_STATUS_POSITION;
+  Check(Send(FDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, status));
+  return static_cast<std::int32_t>(status.dwReturn);
+}
+
+std::int32_t TMediaPlayer::Length() const {
+  RequireDevice();
+  MCI_STATUS_PARMS status = {};
+  status.dwItem = MCI_STATUS_LENGTH;
+  Check(Send(FDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, status));
+  return static_cast<std::int32_t>(status.dwReturn);
+}
+
+void TMediaPlayer::SetPosition(std::int32_t position) noexcept {
+  if (FDeviceID == 0) return;
+  MCI_SEEK_PARMS seek = {};
+  seek.dwTo = static_cast<DWORD>(position);
+  Send(FDeviceID, MCI_SEEK, MCI_TO | MCI_WAIT, seek);
+}
+
+bool TMediaPlayer::DisplayRect(RECT& rect) const noexcept {
+  if (FDeviceID == 0) return false;
+  MCI_DGV_RECT_PARMS where = {};
+  if (Send(FDeviceID, MCI_WHERE, MCI_DGV_WHERE_DESTINATION | MCI_WAIT, where) != 0) return false;
+  rect = where.rc;
+  return true;
+}
+
+void TMediaPlayer::SetDisplayRect(const RECT& rect) noexcept {
+  if (FDeviceID == 0) return;
+  MCI_DGV_RECT_PARMS put = {};
+  put.rc = rect;
+  Send(FDeviceID, MCI_PUT, MCI_DGV_PUT_DESTINATION | MCI_DGV_RECT | MCI_WAIT, put);
+}
