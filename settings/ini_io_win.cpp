@@ -1,0 +1,134 @@
+#include "settings/ini_io.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+namespace cinelle::settings {
+namespace {
+
+class THandle {
+ public:
+  explicit THandle(HANDLE handle) : FHandle(handle) {}
+  ~THandle() { Close(); }
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  HANDLE Get() const { return FHandle; }
+  bool Valid() const { return FHandle != INVALID_HANDLE_VALUE; }
+  bool Close() {
+    const bool ok = !Valid() || CloseHandle(FHandle) != FALSE;
+    FHandle = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE FHandle;
+};
+
+std::string TemporaryName(const std::string& fileName, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  return fileName + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + "-" +
+         std::to_string(attempt) + ".tmp";
+}
+
+// One WriteFile per at most 1 GB; stops at the first write that stores less than it was given.
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written != chunk) return false;
+    done += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+TReadResult ReadWholeFile(const std::string& fileName, std::string& bytes) {
+  bytes.clear();
+  if (fileName.empty()) return TReadResult::Missing;
+  const DWORD attributes = GetFileAttributesA(fileName.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return TReadResult::Missing;
+  }
+  THandle file(CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return TReadResult::CannotOpen;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  std::size_t done = 0;
+  for (;;) {
+    // Read into the buffer while it has room, then through a small one: the file may have changed size since
+    // it was measured, and growing the large buffer just to learn that the end is reached would copy it again.
+    char more[4096];
+    const bool full = done == bytes.size();
+    const DWORD want = full ? DWORD{sizeof more} : static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), full ? more : bytes.data() + done, want, &got, nullptr)) {
+      bytes.clear();
+      return TReadResult::CannotOpen;
+    }
+    if (got == 0) break;
+    if (full) bytes.append(more, got);
+    done += got;
+  }
+  bytes.resize(done);
+  return TReadResult::Read;
+}
+
+TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view bytes) {
+  if (fileName.empty()) return TWriteResult::CannotCreate;
+
+  // A read-only file is refused as creating it anew would refuse it. The attribute is looked at directly: Wine
+  // run as root opens such a file for writing all the same, and the rename would then replace it.
+  const DWORD attributes = GetFileAttributesA(fileName.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return TWriteResult::CannotCreate;
+  }
+
+  // Opening the target for writing without sharing refuses a read-only file, a folder and a file held open
+  // elsewhere before anything is written, and keeps others out while the new text is written.
+  THandle target(CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr));
+  if (!target.Valid() && GetLastError() != ERROR_FILE_NOT_FOUND) return TWriteResult::CannotCreate;
+
+  std::string temporary;
+  HANDLE raw = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; attempt < 100 && raw == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = TemporaryName(fileName, attempt);
+    raw = CreateFileA(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
+    if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  THandle out(raw);
+  if (!out.Valid()) return TWriteResult::CannotCreate;
+  // The data must be on the disk before the new name points at it, or a crash could leave an empty file.
+  if (!WriteAll(out.Get(), bytes) || !FlushFileBuffers(out.Get()) || !out.Close()) {
+    out.Close();
+    DeleteFileA(temporary.c_str());
+    return TWriteResult::ShortWrite;
+  }
+  target.Close();
+  if (!MoveFileExA(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(temporary.c_str());
+    return TWriteResult::CannotCreate;
+  }
+  return TWriteResult::Written;
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+  if (ansi.empty() || ansi.size() > 0x7FFFFFFF) return {};
+  const int length = static_cast<int>(ansi.size());
+  const int wide = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
+  std::wstring utf16(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, utf16.data(), wide);
+  const int narrow = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(narrow), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), wide, utf8.data(), narrow, nullptr, nullptr);
+  return utf8;
+}
+
+}  // namespace cinelle::settings
