@@ -1,0 +1,142 @@
+// What only Windows shows of the settings file: sharing, the read-only attribute, the executable's own path and
+// the login name.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/org_unit.h"
+#include "settings/ini_file.h"
+#include "settings/settings_file.h"
+#include "tests/unit/settings/temp_files.h"
+
+namespace {
+
+using settings_test::ReadBytes;
+using settings_test::TempDir;
+using settings_test::WriteBytes;
+
+class THeldFile {
+ public:
+  explicit THeldFile(const std::string& file)
+      : FHandle(CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~THeldFile() {
+    if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
+  }
+  THeldFile(const THeldFile&) = delete;
+  THeldFile& operator=(const THeldFile&) = delete;
+  bool Held() const { return FHandle != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE FHandle;
+};
+
+constexpr char kContent[] = "[UserName=taro]\r\nMovieFiles=a.avi\r\n\r\n";
+
+TEST(SettingsFileSharing, FileHeldOpenWithoutSharingCannotBeLoadedOrReplaced) {
+  TempDir dir;
+  const std::string file = dir.File("Cinelle.ini");
+  WriteBytes(file, kContent);
+  TMemIniFile loaded(file);
+  loaded.WriteText("UserName=taro", "MovieFiles", "b.avi");
+  {
+    THeldFile other(file);
+    ASSERT_TRUE(other.Held());
+    try {
+      TMemIniFile ini(file);
+      FAIL() << "loaded a file held open without sharing";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.what(), "ﾌｧｲﾙ " + file + " は開けません");
+      EXPECT_EQ(e.FileName(), file);
+    }
+    try {
+      loaded.SaveFile();
+      FAIL() << "replaced a file held open without sharing";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.what(), "ﾌｧｲﾙ " + file + " を作成できません");
+    }
+  }
+  EXPECT_EQ(ReadBytes(file), kContent);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Cinelle.ini"});
+  loaded.SaveFile();
+  EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=b.avi\r\n\r\n");
+}
+
+TEST(SettingsFileSharing, ReadOnlyFileGivesTheCreateErrorAndStaysAsItWas) {
+  TempDir dir;
+  const std::string file = dir.File("Cinelle.ini");
+  WriteBytes(file, kContent);
+  TMemIniFile ini(file);
+  ini.WriteText("UserName=taro", "MovieFiles", "b.avi");
+  ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  try {
+    ini.SaveFile();
+    ADD_FAILURE() << "replaced a read-only file";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.what(), "ﾌｧｲﾙ " + file + " を作成できません");
+  }
+  EXPECT_EQ(GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(ReadBytes(file), kContent);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Cinelle.ini"});
+  // The memory copy is unchanged: once the file may be written again, the same store saves its text.
+  EXPECT_EQ(ini.ReadText("UserName=taro", "MovieFiles", ""), "b.avi");
+  ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+  ini.SaveFile();
+  EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=b.avi\r\n\r\n");
+}
+
+TEST(SettingsFileName, LiesBesideTheExecutableWithIni) {
+  const std::string name = SettingsFileName();
+  const std::string tail = "\\win_settings_tests.ini";
+  ASSERT_GE(name.size(), tail.size());
+  EXPECT_EQ(name.substr(name.size() - tail.size()), tail) << name;
+
+  // The folder as the build tree knows it, reached through Wine's drive for the Unix root.
+  const char* folder = std::getenv("CINELLE_TEST_EXE_DIR");
+  ASSERT_NE(folder, nullptr) << "CINELLE_TEST_EXE_DIR is not set";
+  const std::string besideExe = std::string("Z:") + folder + "/win_settings_tests.ini";
+  DeleteFileA(besideExe.c_str());
+  {
+    TMemIniFile ini(name);
+    ini.WriteText("S", "K", "beside the executable");
+    ini.SaveFile();
+  }
+  EXPECT_EQ(ReadBytes(besideExe), "[S]\r\nK=beside the executable\r\n\r\n");
+  EXPECT_TRUE(DeleteFileA(name.c_str()));
+}
+
+// The Unix user the Wine process runs as: its uid from /proc, its name from /etc/passwd.
+std::string UnixUser() {
+  std::ifstream status("Z:/proc/self/status");
+  std::string line;
+  std::string uid;
+  while (std::getline(status, line)) {
+    if (line.rfind("Uid:", 0) == 0) {
+      std::istringstream(line.substr(4)) >> uid;
+      break;
+    }
+  }
+  std::ifstream passwd("Z:/etc/passwd");
+  while (!uid.empty() && std::getline(passwd, line)) {
+    std::istringstream fields(line);
+    std::string user, password, id;
+    std::getline(fields, user, ':');
+    std::getline(fields, password, ':');
+    std::getline(fields, id, ':');
+    if (id == uid) return user;
+  }
+  return {};
+}
+
+TEST(SettingsSection, IsUserNameAndTheLoginNameWineReports) {
+  const std::string user = UnixUser();
+  ASSERT_FALSE(user.empty()) << "no Unix user found through drive Z:";
+  EXPECT_EQ(GetLoginName(), user);
+  EXPECT_EQ(SettingsSection(), "UserName=" + user);
+}
+
+}  // namespace
