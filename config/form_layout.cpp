@@ -1,0 +1,109 @@
+#include "config/form_layout.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+std::string_view ControlClassName(TControlClass cls) {
+  switch (cls) {
+    case TControlClass::PageControl: return "TPageControl";
+    case TControlClass::TabSheet: return "TTabSheet";
+    case TControlClass::GroupBox: return "TGroupBox";
+    case TControlClass::Panel: return "TPanel";
+    case TControlClass::Button: return "TButton";
+    case TControlClass::SpeedButton: return "TSpeedButton";
+    case TControlClass::CheckBox: return "TCheckBox";
+    case TControlClass::RadioButton: return "TRadioButton";
+    case TControlClass::ListBox: return "TListBox";
+    case TControlClass::Label: return "TLabel";
+    case TControlClass::Bevel: return "TBevel";
+    case TControlClass::Image: return "TImage";
+    case TControlClass::TrackBar: return "TVelTrackBar";
+    case TControlClass::UpDownEdit: return "TVelUpDownEdit";
+  }
+  return "?";
+}
+
+bool IsContainer(TControlClass cls) {
+  return cls == TControlClass::PageControl || cls == TControlClass::TabSheet || cls == TControlClass::GroupBox ||
+         cls == TControlClass::Panel;
+}
+
+bool HasTabOrder(TControlClass cls) {
+  switch (cls) {
+    case TControlClass::PageControl:
+    case TControlClass::GroupBox:
+    case TControlClass::Panel:
+    case TControlClass::Button:
+    case TControlClass::CheckBox:
+    case TControlClass::RadioButton:
+    case TControlClass::ListBox:
+    case TControlClass::TrackBar:
+    case TControlClass::UpDownEdit:
+      return true;
+    case TControlClass::TabSheet:
+    case TControlClass::SpeedButton:
+    case TControlClass::Label:
+    case TControlClass::Bevel:
+    case TControlClass::Image:
+      return false;
+  }
+  return false;
+}
+
+namespace {
+
+[[noreturn]] void Fail(const TFormLayout& layout, std::string_view control, std::string_view what) {
+  throw ELayoutError(std::string(layout.Name) + "." + std::string(control) + ": " + std::string(what));
+}
+
+}  // namespace
+
+void CheckLayout(const TFormLayout& layout, const THandlerExists& handlerExists) {
+  std::map<std::string_view, TControlClass, std::less<>> classes;
+  std::map<std::string_view, std::vector<int>, std::less<>> tabs;  // parent -> tab orders given in it
+  for (const TControlSpec& c : layout.Controls) {
+    if (c.Name.empty()) Fail(layout, "?", "control without a name");
+    if (classes.contains(c.Name)) Fail(layout, c.Name, "name given twice");
+    if (!c.Parent.empty()) {
+      const auto parent = classes.find(c.Parent);
+      if (parent == classes.end()) Fail(layout, c.Name, "unknown parent " + std::string(c.Parent));
+      if (!IsContainer(parent->second)) {
+        Fail(layout, c.Name, "parent " + std::string(c.Parent) + " cannot hold controls");
+      }
+      if ((parent->second == TControlClass::PageControl) != (c.Class == TControlClass::TabSheet)) {
+        Fail(layout, c.Name, "a page control holds pages and only pages");
+      }
+    } else if (c.Class == TControlClass::TabSheet) {
+      Fail(layout, c.Name, "a page needs a page control as its parent");
+    }
+    if (c.Width < 0 || c.Height < 0) Fail(layout, c.Name, "negative size");
+    if (c.Tab >= 0 && !HasTabOrder(c.Class)) {
+      Fail(layout, c.Name, std::string(ControlClassName(c.Class)) + " has no place in the tab order");
+    }
+    if (c.Tab < -1) Fail(layout, c.Name, "tab order below -1");
+    if (HasTabOrder(c.Class) && c.Tab < 0) Fail(layout, c.Name, "no tab order");
+    if (!c.Handler.empty() && !handlerExists(c.Handler)) {
+      Fail(layout, c.Name, "unknown handler " + std::string(c.Handler));
+    }
+    if (c.Tab >= 0) tabs[c.Parent].push_back(c.Tab);
+    classes.emplace(c.Name, c.Class);
+  }
+  for (auto& [parent, orders] : tabs) {
+    std::sort(orders.begin(), orders.end());
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+      if (orders[i] != static_cast<int>(i)) {
+        const std::string where = parent.empty() ? std::string(layout.Name) : std::string(parent);
+        Fail(layout, where, "tab orders are not 0 to " + std::to_string(orders.size() - 1) + " each once");
+      }
+    }
+  }
+}
+
+const TControlSpec* FindSpec(const TFormLayout& layout, std::string_view name) {
+  for (const TControlSpec& c : layout.Controls) {
+    if (c.Name == name) return &c;
+  }
+  return nullptr;
+}
