@@ -66,7 +66,8 @@ TReadResult ReadWholeFile(const std::string& fileName, std::string& bytes) {
     // stat, and growing the large buffer just to learn that the end is reached would copy it once more.
     char more[4096];
     const bool full = done == bytes.size();
-    const ssize_t n = full ? ::read(fd.Get(), more, sizeof more) : ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t n = full ? ::read(fd.Get(), more, sizeof more)
+                           : ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       bytes.clear();

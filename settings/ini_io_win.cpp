@@ -64,7 +64,8 @@ TReadResult ReadWholeFile(const std::string& fileName, std::string& bytes) {
     // it was measured, and growing the large buffer just to learn that the end is reached would copy it again.
     char more[4096];
     const bool full = done == bytes.size();
-    const DWORD want = full ? DWORD{sizeof more} : static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    const DWORD want =
+        full ? DWORD{sizeof more} : static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
     DWORD got = 0;
     if (!ReadFile(file.Get(), full ? more : bytes.data() + done, want, &got, nullptr)) {
       bytes.clear();

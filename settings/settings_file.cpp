@@ -115,7 +115,8 @@ std::string CustomColorName(std::size_t slot) {
 std::ptrdiff_t IndexOfName(const TStrings& list, std::string_view name) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::size_t equals = list[i].find('=');
-    if (equals != std::string::npos && cinelle::platform::SameTextI(std::string_view(list[i]).substr(0, equals), name)) {
+    if (equals != std::string::npos &&
+        cinelle::platform::SameTextI(std::string_view(list[i]).substr(0, equals), name)) {
       return static_cast<std::ptrdiff_t>(i);
     }
   }
@@ -127,7 +128,8 @@ const TDialogSettings DialogDefaults{};
 }  // namespace
 
 EConvertError::EConvertError(const std::string& text)
-    : std::runtime_error(Joined({"'", cinelle::settings::AnsiToUtf8(text), "' は整数ではありません"})), FText(text) {}
+    : std::runtime_error(Joined({"'", cinelle::settings::AnsiToUtf8(text), "' は整数ではありません"})),
+      FText(text) {}
 
 std::string SettingsFileName() {
   const std::string path = cinelle::platform::ModuleFileName();

@@ -36,7 +36,9 @@ class TempDir {
   // Every name in the folder, to see that a save left nothing behind.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(FPath)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(FPath)) {
+      names.push_back(entry.path().filename().string());
+    }
     return names;
   }
 
