@@ -1,5 +1,7 @@
 #include "toolkit/window_win.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -30,7 +32,9 @@ void TComponent::SetDesigning(bool designing) {
   }
 }
 
-TWinControl::TWinControl(TWinControl* parent) { SetParent(parent); }
+TWinControl::TWinControl(TWinControl* parent) : FParent(parent) {
+  if (FParent) FParent->FControls.push_back(this);
+}
 
 TWinControl::~TWinControl() {
   SetDestroying();
@@ -67,14 +71,25 @@ HWND TWinControl::Handle() {
 
 void TWinControl::HandleNeeded() {
   if (FHandle) return;
-  if (FParent) FParent->HandleNeeded();  // creates this window too, among the parent's children
-  if (!FHandle) CreateHandle();
+  if (FParent && !FParent->FHandle) {
+    FParent->HandleNeeded();  // creates this window too, among the parent's children
+    if (FHandle) return;
+  }
+  CreateHandle();
 }
 
 void TWinControl::CreateHandle() {
   CreateWnd();
+  CreateChildHandles();
+}
+
+void TWinControl::CreateChildHandles() {
   for (TWinControl* child : std::vector<TWinControl*>(FControls)) {
-    if (!child->HandleAllocated()) child->CreateHandle();
+    if (!child->FHandle) {
+      child->CreateHandle();
+    } else {
+      child->CreateChildHandles();
+    }
   }
 }
 
@@ -108,7 +123,8 @@ void TWinControl::CreateParams(TCreateParams& params) {
   params.Caption = Utf8ToWide(FText);
   params.Style = 0;
   if (FParent) {
-    params.WndParent = FParent->Handle();
+    params.WndParent = FParent->WindowHandle();
+    if (!params.WndParent) throw EInvalidOperation(FormatMessageText("コントロール '%s' に親ウィンドウがありません", {Name}));
     params.Style |= WS_CHILD | WS_CLIPSIBLINGS;
   } else if (FParentWindow) {
     params.WndParent = FParentWindow;
@@ -264,6 +280,13 @@ bool TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
       if (FHandle) CallWindowProcW(FDefWndProc, FHandle, WM_SYSCOLORCHANGE, 0, 0);
       for (TWinControl* child : std::vector<TWinControl*>(FControls)) child->Perform(CM_SYSCOLORCHANGE, 0, 0);
       return true;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      return MouseButton(msg, wParam, lParam, result);
     case CM_ENTER:
       DoEnter();
       return true;
@@ -273,6 +296,25 @@ bool TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
     default:
       return false;
   }
+}
+
+bool TWinControl::MouseButton(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = DefaultHandler(msg, wParam, lParam);
+  const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+  const TMouseEvent& event = down ? OnMouseDown : OnMouseUp;
+  if (!event) return true;
+  TMouseButton button = mbLeft;
+  if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) button = mbRight;
+  if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP) button = mbMiddle;
+  TShiftState shift = 0;
+  if (wParam & MK_SHIFT) shift |= ssShift;
+  if (wParam & MK_CONTROL) shift |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (wParam & MK_LBUTTON) shift |= ssLeft;
+  if (wParam & MK_RBUTTON) shift |= ssRight;
+  if (wParam & MK_MBUTTON) shift |= ssMiddle;
+  event(this, button, shift, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  return true;
 }
 
 void TWinControl::DoEnter() {
@@ -326,6 +368,7 @@ void TWinControl::SetVisible(bool visible) {
   if (visible == FVisible) return;
   FVisible = visible;
   if (FHandle) {
+    if (visible) CreateChildHandles();
     ShowWindow(FHandle, visible ? SW_SHOW : SW_HIDE);
   } else if (visible && (!FParent || FParent->HandleAllocated())) {
     HandleNeeded();  // a form, or a control on a parent that is already there

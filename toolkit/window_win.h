@@ -5,7 +5,11 @@
 // window is created, so the window can be destroyed and created again (RecreateWnd) when a setting needs other
 // window styles, without losing anything.
 //
-// Creating a window: Handle() / HandleNeeded() create it on demand (the parent's first). CreateWnd() asks the
+// Creating a window: Handle() / HandleNeeded() create it on demand (the parent's first, which creates its
+// children), Show() creates a form's window with its children. A control constructed with a parent is only
+// linked to it: a constructor cannot reach the overrides yet, so its window waits for the parent's creation,
+// for Show(), or for HandleNeeded(); SetParent() on a live control creates the window at once when the new
+// parent has one. CreateWnd() asks the
 // virtual CreateParams() for class, styles and bounds, registers the class once (a superclass of a system class
 // when CreateParams called CreateSubClass), creates the window and replays the base settings (font, enabled,
 // visible, text, bounds). A derived class overrides CreateWnd(), calls the base first and then replays its own
@@ -22,6 +26,7 @@
 //
 // Notifications (CM_*): enabled and visible changes, focus enter (after the default WM_SETFOCUS handling) and
 // focus exit (before the default WM_KILLFOCUS handling), and the system colour change passed down from a form.
+// Mouse buttons fire OnMouseDown / OnMouseUp after the default handling of the button message.
 //
 // Component states: csLoading (between BeginLoading and EndLoading, which then calls Loaded), csUpdating
 // (BeginUpdate / EndUpdate), csDesigning (never set at run time; SetDesigning exists for tests and tools).
@@ -55,6 +60,13 @@ class TObject {
 };
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
+
+enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+// Keys and buttons held during a mouse event.
+enum TShiftFlag : std::uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+using TShiftState = std::uint8_t;
+// x, y: client coordinates of the control.
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 
 enum TComponentStateFlag : std::uint8_t {
   csLoading = 1 << 0,
@@ -152,6 +164,8 @@ class TWinControl : public TComponent {
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
 
  protected:
   struct TCreateParams {
@@ -190,6 +204,8 @@ class TWinControl : public TComponent {
  private:
   static LRESULT CALLBACK StaticWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
   void CreateHandle();
+  void CreateChildHandles();
+  bool MouseButton(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
   bool Reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void RemoveControl(TWinControl* control);
 
