@@ -1,0 +1,456 @@
+#include "controls/vel_dialogs_win.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "toolkit/error_box_win.h"
+#include "toolkit/text_win.h"
+
+// The records as the system knows them on x86; records holding pointers are larger on x64.
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(OpenFileNameSize400 == 76, "the open-dialog record without the places bar");
+static_assert(sizeof(OPENFILENAMEA) == 88, "the open-dialog record with the places bar");
+static_assert(sizeof(CHOOSECOLORA) == 36);
+static_assert(sizeof(MONITORINFO) == 40);
+#endif
+
+namespace {
+
+using THookProc = UINT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
+static_assert(std::is_same_v<LPOFNHOOKPROC, THookProc> && std::is_same_v<LPCCHOOKPROC, THookProc>);
+
+// The state of the one dialog that runs: set when it starts; the placement part is cleared once the dialog has
+// been placed, the rest when the run ends.
+struct TDialogRunState {
+  TVelCommonDialog* ActiveDialog = nullptr;
+  const TPositions* ActivePositions = nullptr;
+  THookProc ToolkitHook = nullptr;  // the hook the record had before the placement hook took its place
+  int ActiveWidth = 0;              // the size to open at, then the size at closing (0: none known)
+  int ActiveHeight = 0;
+};
+TDialogRunState DialogRun;
+
+constexpr const wchar_t* kDialogProp = L"Cinelle.Dialog";
+constexpr const wchar_t* kSubclassProp = L"Cinelle.SizeMemory";
+
+// The system flag of each option that has one; ofOldStyleDialog is the absence of OFN_EXPLORER, and the last two
+// options are not flags the toolkit passes on.
+constexpr DWORD kOptionFlags[] = {
+    OFN_READONLY,        OFN_OVERWRITEPROMPT, OFN_HIDEREADONLY,        OFN_NOCHANGEDIR,        OFN_SHOWHELP,
+    OFN_NOVALIDATE,      OFN_ALLOWMULTISELECT, OFN_EXTENSIONDIFFERENT, OFN_PATHMUSTEXIST,      OFN_FILEMUSTEXIST,
+    OFN_CREATEPROMPT,    OFN_SHAREAWARE,      OFN_NOREADONLYRETURN,    OFN_NOTESTFILECREATE,   OFN_NONETWORKBUTTON,
+    OFN_NOLONGNAMES,     0,                   OFN_NODEREFERENCELINKS,
+};
+
+DWORD OptionFlags(TOpenOptions options) {
+  DWORD flags = 0;
+  for (std::size_t bit = 0; bit < std::size(kOptionFlags); ++bit) {
+    if (options.Has(static_cast<TOpenOption>(bit))) flags |= kOptionFlags[bit];
+  }
+  return flags;
+}
+
+TScreenRect RectOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+std::optional<TScreenRect> FormRect(TForm* form) {
+  if (form == nullptr) return std::nullopt;
+  if (form->HandleAllocated()) {
+    RECT r{};
+    if (GetWindowRect(form->WindowHandle(), &r)) return RectOf(r);
+  }
+  return TScreenRect{form->Left(), form->Top(), form->Width(), form->Height()};
+}
+
+// The monitor nearest the window, through user32's entry points where it has them (systems without
+// multi-monitor support answer as a failed query).
+std::optional<TScreenRect> NearestMonitor(HWND window) {
+  using MonitorFromWindowFn = HMONITOR(WINAPI*)(HWND, DWORD);
+  using GetMonitorInfoFn = BOOL(WINAPI*)(HMONITOR, LPMONITORINFO);
+  struct TEntries {
+    MonitorFromWindowFn FromWindow = nullptr;
+    GetMonitorInfoFn Info = nullptr;
+  };
+  static const TEntries entries = [] {
+    TEntries e;
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr) return e;
+    FARPROC fromWindow = GetProcAddress(user32, "MonitorFromWindow");
+    FARPROC info = GetProcAddress(user32, "GetMonitorInfoA");
+    if (fromWindow == nullptr || info == nullptr) return e;
+    // A FARPROC is an untyped entry point; copying its bits is the defined way to give it its real type.
+    static_assert(sizeof e.FromWindow == sizeof fromWindow && sizeof e.Info == sizeof info);
+    std::memcpy(&e.FromWindow, &fromWindow, sizeof fromWindow);
+    std::memcpy(&e.Info, &info, sizeof info);
+    return e;
+  }();
+  if (entries.FromWindow == nullptr) return std::nullopt;
+  HMONITOR monitor = entries.FromWindow(window, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (monitor == nullptr || !entries.Info(monitor, &info)) return std::nullopt;
+  return RectOf(info.rcMonitor);
+}
+
+void CentreOnPrimaryScreen(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string ToAnsi(std::string_view utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
+
+void PlaceDialog(HWND window) {
+  if (DialogRun.ActivePositions == nullptr) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  TPlacementContext context;
+  context.WindowWidth = r.right - r.left;
+  context.WindowHeight = r.bottom - r.top;
+  context.RememberedWidth = DialogRun.ActiveWidth;
+  context.RememberedHeight = DialogRun.ActiveHeight;
+  context.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+  context.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  if (DialogRun.ActivePositions->Position == poScreenCenter) context.Monitor = NearestMonitor(window);
+  context.MainForm = FormRect(Application.MainForm());
+  if (DialogRun.ActiveDialog != nullptr) context.OwnerForm = FormRect(DialogRun.ActiveDialog->Owner());
+  const TScreenPoint p = PlaceDialogAt(*DialogRun.ActivePositions, context);
+  SetWindowPos(window, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+UINT_PTR CALLBACK PlacementHook(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const UINT_PTR result = DialogRun.ToolkitHook ? DialogRun.ToolkitHook(window, msg, wParam, lParam) : 0;
+  if (msg == WM_INITDIALOG) {
+    PlaceDialog(window);
+    DialogRun.ActiveDialog = nullptr;
+    DialogRun.ActivePositions = nullptr;
+  }
+  return result;
+}
+
+UINT_PTR CALLBACK ExplorerPlacementHook(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const UINT_PTR result = DialogRun.ToolkitHook ? DialogRun.ToolkitHook(window, msg, wParam, lParam) : 0;
+  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+    PlaceDialog(GetParent(window));
+    DialogRun.ActiveDialog = nullptr;
+    DialogRun.ActivePositions = nullptr;
+  } else if (msg == WM_DESTROY) {
+    RECT r{};
+    if (GetWindowRect(GetParent(window), &r)) {
+      DialogRun.ActiveWidth = r.right - r.left;
+      DialogRun.ActiveHeight = r.bottom - r.top;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+const TSystemVersion& SystemVersion() {
+  static const TSystemVersion version = [] {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExA(&info)) return TSystemVersion{};
+    return TSystemVersion{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
+  }();
+  return version;
+}
+
+COLORREF ColorToRGB(TColor color) {
+  if (color < 0) return GetSysColor(color & 0xFF);
+  return static_cast<COLORREF>(color) & 0xFFFFFF;
+}
+
+// ---- TVelCommonDialog
+
+HWND TVelCommonDialog::OwnerWindowForRun() const {
+  if (FOwner != nullptr) return FOwner->Handle();
+  if (TForm* main = Application.MainForm(); main != nullptr && main->HandleAllocated()) return main->WindowHandle();
+  return GetActiveWindow();
+}
+
+void TVelCommonDialog::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TVelCommonDialog::DoClose() {
+  if (OnClose) OnClose(this);
+}
+
+// ---- TVelOpenDialog
+
+TVelOpenDialog::TVelOpenDialog(TForm* owner) : TVelCommonDialog(owner) {}
+
+TVelOpenDialog::~TVelOpenDialog() { ReleaseSizeMemory(); }
+
+std::string TVelOpenDialog::FileName() const {
+  if (FHandle != nullptr && !OldStyle()) {
+    char path[MAX_PATH + 1] = {};
+    const LRESULT length = SendMessageA(GetParent(FHandle), CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+    if (length > 0) return path;
+    return {};
+  }
+  return FFileName;
+}
+
+void TVelOpenDialog::SetOptions(TOpenOptions options) {
+  if (options != FOptions) FOptions = options;
+}
+
+bool TVelOpenDialog::RunDialog() {
+  const std::string filter = SystemFilter(ToAnsi(Filter));
+  const std::string title = ToAnsi(Title);
+  const bool explorer = !OldStyle();
+  OPENFILENAMEA record{};
+  record.lStructSize = OpenFileNameSize400;
+  record.hwndOwner = OwnerWindowForRun();
+  record.hInstance = GetModuleHandleW(nullptr);
+  record.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
+  record.nFilterIndex = static_cast<DWORD>(std::max(FilterIndex, 0));
+  record.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
+  record.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  record.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
+  record.Flags = OptionFlags(FOptions) | OFN_ENABLEHOOK | (explorer ? OFN_EXPLORER : 0);
+  record.lpfnHook = explorer ? &ToolkitExplorerHook : &ToolkitOldStyleHook;
+  record.lCustData = reinterpret_cast<LPARAM>(this);
+  PrepareRecord(record);
+  const bool ok = RunSystemDialog(record);
+  if (ok) FilterIndex = static_cast<int>(record.nFilterIndex);
+  return ok;
+}
+
+void TVelOpenDialog::PrepareRecord(OPENFILENAMEA&) {}
+
+bool TVelOpenDialog::RunSystemDialog(OPENFILENAMEA& record) {
+  const TSystemVersion& version = SystemVersion();
+  const char separator = SelectionSeparator(version, FOptions);
+  FSelectedFiles.clear();
+  if (FOptions.Has(ofEnableIncludeNotify)) record.Flags |= OFN_ENABLEINCLUDENOTIFY;
+  if (FOptions.Has(ofEnableSizing)) record.Flags |= OFN_ENABLESIZING;
+
+  LPSTR toolkitBuffer = record.lpstrFile;
+  const DWORD toolkitSize = record.nMaxFile;
+  std::vector<char> buffer(SelectionBufferSize + 2, '\0');
+  std::copy_n(FFileName.begin(), std::min<std::size_t>(FFileName.size(), SelectionBufferSize), buffer.begin());
+  record.lpstrFile = buffer.data();
+  record.nMaxFile = SelectionBufferSize;
+
+  DialogRun.ActiveDialog = this;
+  DialogRun.ActivePositions = &Positions();
+  DialogRun.ActiveWidth = FSavedWidth;
+  DialogRun.ActiveHeight = FSavedHeight;
+  DialogRun.ToolkitHook = record.lpfnHook;
+  record.lpfnHook = ExplorerStyle(version, FOptions) ? &ExplorerPlacementHook : &PlacementHook;
+
+  // The full record (its reserved fields and extended flags zero) asks for the places bar; systems before it
+  // know only the shorter one.
+  record.lStructSize = PlacesBarAvailable(version) && PlaceBar ? sizeof(OPENFILENAMEA) : OpenFileNameSize400;
+  FLastError = 0;
+  const bool ok = GetOpenFileNameA(&record) != FALSE;
+  if (!ok) FLastError = CommDlgExtendedError();
+  record.lStructSize = OpenFileNameSize400;
+
+  FSavedWidth = DialogRun.ActiveWidth;
+  FSavedHeight = DialogRun.ActiveHeight;
+  DialogRun = TDialogRunState{};
+
+  if (ok) {
+    if (FOptions.Has(ofAllowMultiSelect)) {
+      FSelectedFiles = SplitSelection(std::string_view(buffer.data(), buffer.size()), separator);
+      FFileName = FSelectedFiles.empty() ? std::string() : FSelectedFiles.front();
+    } else {
+      FFileName = buffer.data();
+      FSelectedFiles.push_back(FFileName);
+    }
+    FOptions.Set(ofExtensionDifferent, (record.Flags & OFN_EXTENSIONDIFFERENT) != 0);
+    FOptions.Set(ofReadOnly, (record.Flags & OFN_READONLY) != 0);
+  }
+  record.lpstrFile = toolkitBuffer;
+  record.nMaxFile = toolkitSize;
+  return ok;
+}
+
+void TVelOpenDialog::DialogShown() {
+  DoShow();
+  if (!OldStyle()) ArmSizeMemory();
+}
+
+void TVelOpenDialog::DialogClosed() {
+  if (!OldStyle()) ReleaseSizeMemory();
+  DoClose();
+}
+
+void TVelOpenDialog::SelectionChanged() {
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
+void TVelOpenDialog::ArmSizeMemory() {
+  ReleaseSizeMemory();
+  HWND dialogWindow = GetParent(FHandle);
+  if (dialogWindow == nullptr || !SetPropW(dialogWindow, kSubclassProp, this)) return;
+  FDialogWindow = dialogWindow;
+  FSizePending = true;
+  FPreviousProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(FDialogWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+}
+
+void TVelOpenDialog::ReleaseSizeMemory() {
+  if (FDialogWindow != nullptr) {
+    if (FPreviousProc != nullptr) {
+      SetWindowLongPtrA(FDialogWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FPreviousProc));
+    }
+    RemovePropW(FDialogWindow, kSubclassProp);
+  }
+  FDialogWindow = nullptr;
+  FPreviousProc = nullptr;
+  FSizePending = false;
+}
+
+LRESULT CALLBACK TVelOpenDialog::SubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<TVelOpenDialog*>(GetPropW(window, kSubclassProp));
+  if (self == nullptr || self->FPreviousProc == nullptr) return DefWindowProcA(window, msg, wParam, lParam);
+  if (self->FSizePending && msg == WM_WINDOWPOSCHANGING) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    if ((pos->flags & SWP_NOSIZE) == 0 && !IsWindowVisible(window)) {
+      self->FSizePending = false;
+      // Before any size is known the system dialog keeps its own opening size.
+      if (DialogRun.ActiveWidth != 0 && DialogRun.ActiveHeight != 0) {
+        pos->cx = DialogRun.ActiveWidth;
+        pos->cy = DialogRun.ActiveHeight;
+      }
+    }
+  }
+  return CallWindowProcA(self->FPreviousProc, window, msg, wParam, lParam);
+}
+
+TVelOpenDialog* TVelOpenDialog::Bind(HWND window, UINT msg, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<TVelOpenDialog*>(reinterpret_cast<const OPENFILENAMEA*>(lParam)->lCustData);
+    if (self != nullptr) {
+      SetPropW(window, kDialogProp, self);
+      self->FHandle = window;
+    }
+    return self;
+  }
+  return static_cast<TVelOpenDialog*>(GetPropW(window, kDialogProp));
+}
+
+UINT_PTR CALLBACK TVelOpenDialog::ToolkitExplorerHook(HWND window, UINT msg, WPARAM, LPARAM lParam) {
+  TVelOpenDialog* self = Bind(window, msg, lParam);
+  if (self == nullptr) return 0;
+  try {
+    switch (msg) {
+      case WM_INITDIALOG:
+        return TRUE;
+      case WM_NOTIFY: {
+        const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+        if (code == CDN_INITDONE) {
+          self->DialogShown();
+        } else if (code == CDN_SELCHANGE) {
+          self->SelectionChanged();
+        }
+        break;
+      }
+      case WM_DESTROY:
+        RemovePropW(window, kDialogProp);
+        self->DialogClosed();
+        self->FHandle = nullptr;
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+  return 0;
+}
+
+UINT_PTR CALLBACK TVelOpenDialog::ToolkitOldStyleHook(HWND window, UINT msg, WPARAM, LPARAM lParam) {
+  TVelOpenDialog* self = Bind(window, msg, lParam);
+  if (self == nullptr) return 0;
+  try {
+    if (msg == WM_INITDIALOG) {
+      CentreOnPrimaryScreen(window);
+      self->DialogShown();
+      return TRUE;
+    }
+    if (msg == WM_DESTROY) {
+      RemovePropW(window, kDialogProp);
+      self->DialogClosed();
+      self->FHandle = nullptr;
+    }
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+  return 0;
+}
+
+// ---- TVelColorDialog
+
+TVelColorDialog::TVelColorDialog(TForm* owner) : TVelCommonDialog(owner) {}
+
+bool TVelColorDialog::RunDialog() {
+  TCustomColors custom = CustomColorsFromList(CustomColors);
+  COLORREF slots[16] = {};
+  for (std::size_t i = 0; i < custom.size(); ++i) slots[i] = static_cast<COLORREF>(custom[i]);
+
+  CHOOSECOLORA record{};
+  record.lStructSize = sizeof record;
+  record.hwndOwner = OwnerWindowForRun();
+  record.rgbResult = ColorToRGB(Color);
+  record.lpCustColors = slots;
+  record.Flags = CC_RGBINIT | CC_ENABLEHOOK;
+  if (Options.Has(cdFullOpen)) record.Flags |= CC_FULLOPEN;
+  if (Options.Has(cdPreventFullOpen)) record.Flags |= CC_PREVENTFULLOPEN;
+  if (Options.Has(cdShowHelp)) record.Flags |= CC_SHOWHELP;
+  if (Options.Has(cdSolidColor)) record.Flags |= CC_SOLIDCOLOR;
+  if (Options.Has(cdAnyColor)) record.Flags |= CC_ANYCOLOR;
+  record.lCustData = reinterpret_cast<LPARAM>(this);
+  record.lpfnHook = &ToolkitHook;
+  if (!RunSystemDialog(record)) return false;
+
+  Color = static_cast<TColor>(record.rgbResult);
+  for (std::size_t i = 0; i < custom.size(); ++i) custom[i] = static_cast<TColor>(slots[i]);
+  CustomColorsToList(custom, CustomColors);
+  return true;
+}
+
+bool TVelColorDialog::RunSystemDialog(CHOOSECOLORA& record) {
+  DialogRun.ActiveDialog = this;
+  DialogRun.ActivePositions = &Positions();
+  DialogRun.ActiveWidth = 0;
+  DialogRun.ActiveHeight = 0;
+  DialogRun.ToolkitHook = record.lpfnHook;
+  record.lpfnHook = &PlacementHook;
+  const bool ok = ChooseColorA(&record) != FALSE;
+  DialogRun = TDialogRunState{};
+  return ok;
+}
+
+UINT_PTR CALLBACK TVelColorDialog::ToolkitHook(HWND window, UINT msg, WPARAM, LPARAM lParam) {
+  try {
+    if (msg == WM_INITDIALOG) {
+      auto* self = reinterpret_cast<TVelColorDialog*>(reinterpret_cast<const CHOOSECOLORA*>(lParam)->lCustData);
+      SetPropW(window, kDialogProp, self);
+      self->FHandle = window;
+      CentreOnPrimaryScreen(window);
+      self->DoShow();
+      return TRUE;
+    }
+    if (msg == WM_DESTROY) {
+      auto* self = static_cast<TVelColorDialog*>(RemovePropW(window, kDialogProp));
+      if (self != nullptr) {
+        self->FHandle = nullptr;
+        self->DoClose();
+      }
+    }
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+  return 0;
+}
