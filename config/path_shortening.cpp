@@ -41,7 +41,11 @@ struct TFolders {
   std::string Rest;
 
   bool Empty() const { return !Root && !Elided && Rest.empty(); }
-  std::string Text() const { return (Root ? "\\" : "") + std::string(Elided ? "...\\" : "") + Rest; }
+  void AppendTo(std::string& text) const {
+    if (Root) text.push_back('\\');
+    if (Elided) text.append("...\\");
+    text.append(Rest);
+  }
 };
 
 }  // namespace
@@ -50,7 +54,7 @@ std::string MinimizeName(std::string_view path, int maxWidth, const TTextWidth& 
   const std::size_t folderLength = FolderLength(path);
   std::string_view folder = path.substr(0, folderLength);
   const std::string_view name = path.substr(folderLength);
-  std::string drive;
+  std::string_view drive;
   if (folder.size() >= 2 && folder[1] == ':') {
     drive = folder.substr(0, 2);
     folder.remove_prefix(2);
@@ -72,14 +76,17 @@ std::string MinimizeName(std::string_view path, int maxWidth, const TTextWidth& 
     } else if (folders.Root) {
       // "C:\...\name" leaves "...\name", and "C:\name" the bare name: the root goes with the drive, or the
       // text would name a path relative to the drive's current folder.
-      drive.clear();
+      drive = {};
       folders.Root = false;
     } else if (folders.Elided) {
       folders.Elided = false;
     } else {
-      drive.clear();
+      drive = {};
     }
-    result = drive + folders.Text() + std::string(name);
+    result.clear();
+    result.append(drive);
+    folders.AppendTo(result);
+    result.append(name);
   }
   return result;
 }

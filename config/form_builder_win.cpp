@@ -1,0 +1,208 @@
+#include "config/form_builder_win.h"
+
+#include <algorithm>
+
+#include "controls/vel_track_bar_win.h"
+#include "controls/vel_up_down_edit_win.h"
+#include "toolkit/comctrls_win.h"
+#include "toolkit/dialog_form_win.h"
+#include "toolkit/dlgctrls_win.h"
+#include "toolkit/extctrls_win.h"
+#include "toolkit/stdctrls_win.h"
+#include "toolkit/text_win.h"
+
+namespace {
+
+// The children of a parent in creation order: the Tab column first, then the controls without one, as listed.
+std::vector<const TControlSpec*> ChildrenOf(const TFormLayout& layout, std::string_view parent) {
+  std::vector<const TControlSpec*> children;
+  for (const TControlSpec& c : layout.Controls) {
+    if (c.Parent == parent) children.push_back(&c);
+  }
+  std::stable_sort(children.begin(), children.end(), [](const TControlSpec* a, const TControlSpec* b) {
+    const int ta = a->Tab < 0 ? INT32_MAX : a->Tab;
+    const int tb = b->Tab < 0 ? INT32_MAX : b->Tab;
+    return ta < tb;
+  });
+  return children;
+}
+
+[[noreturn]] void NoEvent(const TControlSpec& spec) {
+  throw ELayoutError(std::string(spec.Name) + ": " + std::string(ControlClassName(spec.Class)) +
+                     " fires no event for " + std::string(spec.Handler));
+}
+
+}  // namespace
+
+int TFormControls::Scale(int value) const {
+  return FLayout && FLayout->Scaled ? MulDiv(value, FPixelsPerInch, 96) : value;
+}
+
+TWinControl* TFormControls::Find(std::string_view name) const {
+  const auto it = FByName.find(name);
+  return it == FByName.end() ? nullptr : it->second;
+}
+
+void TFormControls::Build(TForm& form, const TFormLayout& layout, const THandlerTable& handlers) {
+  CheckLayout(layout, [&handlers](std::string_view h) { return handlers.contains(h); });
+  FLayout = &layout;
+  if (layout.Scaled) {
+    TWindowDC screen(nullptr);
+    if (screen) FPixelsPerInch = GetDeviceCaps(screen.get(), LOGPIXELSY);
+  }
+  form.Name = layout.Name;
+  form.SetText(layout.Caption);
+  if (Scale(layout.FontHeight) != 12) {
+    FFonts.push_back(CreateFaceFont(nullptr, Scale(layout.FontHeight)));
+    form.SetFont(FFonts.back().get());
+  } else {
+    form.SetFont(Application.DefaultFont());
+  }
+  form.SetClientSize(Scale(layout.ClientWidth), Scale(layout.ClientHeight));
+
+  // Depth first, so each parent exists before its children and each parent's children follow its tab order.
+  std::vector<std::pair<std::string_view, TWinControl*>> pending{{"", &form}};
+  while (!pending.empty()) {
+    const auto [parentName, parent] = pending.back();
+    pending.pop_back();
+    const std::vector<const TControlSpec*> children = ChildrenOf(layout, parentName);
+    std::vector<std::pair<std::string_view, TWinControl*>> created;
+    for (const TControlSpec* spec : children) created.emplace_back(spec->Name, &Create(*spec, *parent, handlers));
+    for (auto it = created.rbegin(); it != created.rend(); ++it) pending.push_back(*it);
+  }
+}
+
+TWinControl& TFormControls::Create(const TControlSpec& spec, TWinControl& parent, const THandlerTable& handlers) {
+  const TControlState& s = spec.State;
+  const THandler* handler = nullptr;
+  if (!spec.Handler.empty()) handler = &handlers.find(spec.Handler)->second;
+  std::unique_ptr<TWinControl> control;
+  switch (spec.Class) {
+    case TControlClass::PageControl:
+      control = std::make_unique<TPageControl>(&parent);
+      break;
+    case TControlClass::TabSheet: {
+      auto* pageControl = dynamic_cast<TPageControl*>(&parent);
+      if (!pageControl) throw ELayoutError(std::string(spec.Name) + ": a page needs a page control");
+      control = std::make_unique<TTabSheet>(pageControl);
+      break;
+    }
+    case TControlClass::GroupBox:
+      control = std::make_unique<TGroupBox>(&parent);
+      break;
+    case TControlClass::Panel: {
+      auto panel = std::make_unique<TPanel>(&parent);
+      panel->SetBevelOuter(TPanelBevel::bvNone);
+      panel->SetBevelInner(TPanelBevel::bvLowered);
+      control = std::move(panel);
+      break;
+    }
+    case TControlClass::Button: {
+      auto button = std::make_unique<TButton>(&parent);
+      button->SetDefault(s.Default);
+      button->SetCancel(s.Cancel);
+      button->ModalResult = s.ModalResult;
+      if (handler) button->OnClick = *handler;
+      control = std::move(button);
+      break;
+    }
+    case TControlClass::SpeedButton: {
+      auto button = std::make_unique<TSpeedButton>(&parent);
+      if (handler) button->OnClick = *handler;
+      control = std::move(button);
+      break;
+    }
+    case TControlClass::CheckBox: {
+      auto box = std::make_unique<TCheckBox>(&parent);
+      box->SetChecked(s.Checked);
+      if (handler) box->OnClick = *handler;
+      control = std::move(box);
+      break;
+    }
+    case TControlClass::RadioButton: {
+      auto radio = std::make_unique<TRadioButton>(&parent);
+      radio->SetChecked(s.Checked);
+      if (handler) radio->OnClick = *handler;
+      control = std::move(radio);
+      break;
+    }
+    case TControlClass::ListBox: {
+      auto list = std::make_unique<TListBox>(&parent);
+      list->SetMultiSelect(s.MultiSelect);
+      list->SetItemHeight(Scale(s.ItemHeight));
+      if (handler) NoEvent(spec);
+      control = std::move(list);
+      break;
+    }
+    case TControlClass::Label: {
+      auto label = std::make_unique<TLabel>(&parent);
+      label->SetAlignment(s.RightAligned ? TAlignment::taRightJustify : TAlignment::taLeftJustify);
+      if (s.FontColor != 0xFFFFFFFF) label->SetFontColor(s.FontColor);
+      label->SetCursor(s.Cursor);
+      if (handler) label->OnClick = *handler;
+      control = std::move(label);
+      break;
+    }
+    case TControlClass::Bevel: {
+      auto bevel = std::make_unique<TBevel>(&parent);
+      switch (s.BevelShape) {
+        case TBevelShape::Box: bevel->SetShape(TBevelShapeKind::bsBox); break;
+        case TBevelShape::Frame: bevel->SetShape(TBevelShapeKind::bsFrame); break;
+        case TBevelShape::TopLine: bevel->SetShape(TBevelShapeKind::bsTopLine); break;
+      }
+      bevel->SetStyle(s.BevelLowered ? TBevelStyle::bsLowered : TBevelStyle::bsRaised);
+      if (handler) NoEvent(spec);
+      control = std::move(bevel);
+      break;
+    }
+    case TControlClass::Image: {
+      auto image = std::make_unique<TImage>(&parent);
+      if (handler) NoEvent(spec);
+      control = std::move(image);
+      break;
+    }
+    case TControlClass::TrackBar: {
+      auto bar = std::make_unique<TVelTrackBar>(&parent);
+      bar->BeginLoading();
+      bar->SetMax(s.Max);
+      bar->SetMin(s.Min);
+      bar->SetPosition(s.Position);
+      if (s.Frequency > 0) bar->SetFrequency(s.Frequency);
+      if (s.ThumbLength > 0) bar->SetThumbLength(Scale(s.ThumbLength));
+      bar->SetOrientation(trHorizontal);
+      bar->SetTickStyle(tsAuto);
+      bar->SetTickMarks(tmBottomRight);
+      bar->EndLoading();
+      if (handler) bar->OnChange = *handler;
+      control = std::move(bar);
+      break;
+    }
+    case TControlClass::UpDownEdit: {
+      auto edit = std::make_unique<TVelUpDownEdit>(&parent);
+      edit->SetMax(s.Max);
+      edit->SetMin(s.Min);
+      if (s.Increment > 0) edit->SetIncrement(s.Increment);
+      edit->SetWrap(s.Wrap);
+      edit->SetPosition(s.Position);
+      if (handler) NoEvent(spec);
+      control = std::move(edit);
+      break;
+    }
+  }
+  control->Name = spec.Name;
+  control->SetBounds(Scale(spec.Left), Scale(spec.Top), Scale(spec.Width), Scale(spec.Height));
+  if (spec.Class != TControlClass::UpDownEdit) control->SetText(spec.Caption);
+  control->SetEnabled(!s.Disabled);
+  if (!s.FontFace.empty() || s.FontHeight > 0 || s.Bold || s.Underline) {
+    const int height = Scale(s.FontHeight > 0 ? s.FontHeight : FLayout->FontHeight);
+    const std::wstring face = Utf8ToWide(s.FontFace);
+    FFonts.push_back(CreateFaceFont(face.empty() ? nullptr : face.c_str(), height, s.Bold, s.Underline));
+    control->SetFont(FFonts.back().get());
+  }
+  if (spec.Class == TControlClass::Label && s.AutoSize) static_cast<TLabel&>(*control).SetAutoSize(true);
+  if (spec.Class == TControlClass::Image && s.AutoSize) static_cast<TImage&>(*control).SetAutoSize(true);
+  TWinControl& result = *control;
+  FByName.emplace(std::string(spec.Name), control.get());
+  FOwned.push_back(std::move(control));
+  return result;
+}

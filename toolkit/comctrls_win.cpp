@@ -1,0 +1,124 @@
+#include "toolkit/comctrls_win.h"
+
+#include <commctrl.h>
+
+#include "app/errors.h"
+#include "toolkit/text_win.h"
+
+TPageControl::TPageControl(TWinControl* parent) : TWinControl(parent) {
+  SetTabStop(true);
+  SetBounds(0, 0, 289, 193);
+}
+
+std::vector<TTabSheet*> TPageControl::Pages() const {
+  std::vector<TTabSheet*> pages;
+  for (TWinControl* child : Controls()) {
+    if (auto* page = dynamic_cast<TTabSheet*>(child)) pages.push_back(page);
+  }
+  return pages;
+}
+
+TTabSheet* TPageControl::ActivePage() const {
+  const std::vector<TTabSheet*> pages = Pages();
+  if (FActivePageIndex < 0 || FActivePageIndex >= static_cast<int>(pages.size())) return nullptr;
+  return pages[static_cast<std::size_t>(FActivePageIndex)];
+}
+
+void TPageControl::SetActivePageIndex(int index) {
+  const int count = static_cast<int>(Pages().size());
+  if (index < 0 || index >= count) {
+    throw EInvalidOperation(FormatMessageText("ページ インデックスが範囲を超えています (%s)", {std::to_string(index)}));
+  }
+  if (index == FActivePageIndex) return;
+  FActivePageIndex = index;
+  if (HandleAllocated()) SendMessageW(WindowHandle(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ShowActivePage();
+  if (OnChange) OnChange(this);
+}
+
+void TPageControl::ShowActivePage() {
+  const std::vector<TTabSheet*> pages = Pages();
+  // The new page first, so the focus never falls into a hidden page.
+  if (TTabSheet* active = ActivePage()) active->SetVisible(true);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (static_cast<int>(i) != FActivePageIndex) {
+      const HWND focus = GetFocus();
+      TTabSheet* page = pages[i];
+      const bool hadFocus = page->HandleAllocated() && focus && IsChild(page->WindowHandle(), focus);
+      page->SetVisible(false);
+      if (hadFocus && HandleAllocated()) ::SetFocus(WindowHandle());
+    }
+  }
+}
+
+void TPageControl::PlacePages() {
+  if (!HandleAllocated()) return;
+  RECT area{};
+  GetClientRect(WindowHandle(), &area);
+  SendMessageW(WindowHandle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  for (TTabSheet* page : Pages()) {
+    page->SetBounds(area.left, area.top, area.right - area.left, area.bottom - area.top);
+  }
+}
+
+void TPageControl::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  CreateSubClass(params, WC_TABCONTROLW);
+  params.Style |= WS_CLIPCHILDREN;
+  // Dialog keys look into the pages; the tabs themselves are reached with the mouse.
+  params.ExStyle |= WS_EX_CONTROLPARENT;
+}
+
+void TPageControl::CreateWnd() {
+  TWinControl::CreateWnd();
+  const HWND window = WindowHandle();
+  int index = 0;
+  for (TTabSheet* page : Pages()) {
+    std::wstring caption = Utf8ToWide(page->Text());
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption.data();
+    SendMessageW(window, TCM_INSERTITEMW, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(window, TCM_SETCURSEL, static_cast<WPARAM>(FActivePageIndex), 0);
+  PlacePages();
+  const std::vector<TTabSheet*> pages = Pages();
+  for (std::size_t i = 0; i < pages.size(); ++i) pages[i]->SetVisible(static_cast<int>(i) == FActivePageIndex);
+}
+
+bool TPageControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (msg) {
+    case CN_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code == TCN_SELCHANGE) {
+        const auto index = static_cast<int>(SendMessageW(WindowHandle(), TCM_GETCURSEL, 0, 0));
+        if (index >= 0) SetActivePageIndex(index);
+        result = 0;
+        return true;
+      }
+      return false;
+    }
+    case WM_SIZE:
+      result = DefaultHandler(msg, wParam, lParam);
+      PlacePages();
+      return true;
+    default:
+      return TWinControl::WndProc(msg, wParam, lParam, result);
+  }
+}
+
+TTabSheet::TTabSheet(TPageControl* pageControl) : TWinControl(pageControl), FPageControl(pageControl) {}
+
+int TTabSheet::PageIndex() const {
+  const std::vector<TTabSheet*> pages = FPageControl->Pages();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i] == this) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TTabSheet::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style |= WS_CLIPCHILDREN;
+  params.ExStyle |= WS_EX_CONTROLPARENT;
+}
