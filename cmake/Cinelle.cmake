@@ -55,6 +55,11 @@ endfunction()
 function(cinelle_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wpedantic -Wshadow
     -Wcast-function-type -Wnon-virtual-dtor -Wold-style-cast -Wimplicit-fallthrough)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 at -O2/-O3 reports std::string concatenations inside libstdc++ as overlapping or uninitialised
+    # (GCC bugs 105329 and 105651); the reports point into the standard library, not at our code.
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-maybe-uninitialized)
+  endif()
   if(CINELLE_WINDOWS)
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
       _WIN32_WINNT=0x0A00 WINVER=0x0A00 STRICT)
