@@ -14,8 +14,9 @@ bool MovedFarEnough(TCursorPoint start, TCursorPoint now) {
   return std::llabs(dx) >= kMoveThreshold || std::llabs(dy) >= kMoveThreshold;
 }
 
-bool ActivationEndsSaver(bool becomingActive, std::uint32_t otherThreadId, std::uint32_t currentThreadId) {
-  return !becomingActive && otherThreadId != currentThreadId;
+bool ActivationEndsSaver(bool becomingActive, std::uint32_t otherThreadId, std::uint32_t currentThreadId,
+                         bool otherThreadInThisProcess) {
+  return !becomingActive && otherThreadId != currentThreadId && !otherThreadInThisProcess;
 }
 
 bool IsScreenSaveCommand(std::uintptr_t command) { return (command & 0xFFF0) == kScreenSave; }

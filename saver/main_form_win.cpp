@@ -1,48 +1,386 @@
 #include "saver/main_form_win.h"
 
-#include <windows.h>
+#include <bit>
+#include <exception>
+#include <limits>
 
-#include "app/application_win.h"
+#include "app/org_unit.h"
+#include "app/random.h"
 #include "app/run_mode.h"
+#include "app/virtual_screen.h"
+#include "saver/placement.h"
 #include "saver/saver_area.h"
+#include "saver/saver_lists.h"
 
-// A black window over the saver area that any key or button closes; the movie saver window takes its place.
+// Switches the input method editor of a window on or off; user32 exports it, the headers no longer declare it.
+extern "C" BOOL WINAPI WINNLSEnableIME(HWND window, BOOL enable);
+
 namespace {
-LRESULT CALLBACK BlankWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_KEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      if (RunMode == rmSaver) DestroyWindow(wnd);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
+constexpr UINT kSetScreenSaverRunning = 97;  // SPI_SETSCREENSAVERRUNNING
+
+HWND HostWindow() { return reinterpret_cast<HWND>(static_cast<INT_PTR>(SaverParentWnd)); }
+
+// A system colour (0x80000000 plus its index) becomes its current value.
+COLORREF ColorToRGB(TColor color) {
+  const auto bits = static_cast<std::uint32_t>(color);
+  if (bits & 0x80000000u) return GetSysColor(static_cast<int>(bits & 0xFF));
+  return bits & 0xFFFFFF;
+}
+
+void FillColor(HWND window, HDC dc, TColor color) {
+  RECT r;
+  GetClientRect(window, &r);
+  TBrushGuard brush(CreateSolidBrush(ColorToRGB(color)));
+  FillRect(dc, &r, brush.get());
+}
+
+struct TKernelHandleTraits {
+  using handle_type = HANDLE;
+  static HANDLE None() noexcept { return nullptr; }
+  static void Close(HANDLE h) noexcept { CloseHandle(h); }
+};
+using TKernelHandle = TUniqueHandle<TKernelHandleTraits>;
+
+bool ThreadInThisProcess(DWORD threadId) {
+  const TKernelHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
+  return thread && GetProcessIdOfThread(thread.get()) == GetCurrentProcessId();
+}
+
+TNotifyValue ToNotifyValue(UINT value) {
+  switch (value) {
+    case MCI_NOTIFY_SUCCESSFUL:
+      return nvSuccessful;
+    case MCI_NOTIFY_SUPERSEDED:
+      return nvSuperseded;
+    case MCI_NOTIFY_ABORTED:
+      return nvAborted;
     default:
-      return DefWindowProcW(wnd, msg, wParam, lParam);
+      return nvFailure;
   }
 }
 }  // namespace
 
-void RunSaverWindow() {
-  HINSTANCE instance = ApplicationInstance();
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = BlankWndProc;
-  wc.hInstance = instance;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  wc.lpszClassName = L"TMainForm";
-  RegisterClassExW(&wc);
-  HWND parent = reinterpret_cast<HWND>(static_cast<INT_PTR>(SaverParentWnd));
-  const bool child = SaverParentWnd != 0;
-  HWND wnd = CreateWindowExW(child ? 0 : WS_EX_TOPMOST, wc.lpszClassName, L"Cinelle",
-                             child ? WS_CHILD : WS_POPUP, SaverAreaLeft(), SaverAreaTop(), SaverAreaWidth(),
-                             SaverAreaHeight(), child ? parent : ApplicationHandle(), nullptr, instance, nullptr);
-  if (wnd == nullptr) return;
-  ShowWindow(wnd, StartupShowCommand());
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+// ---- TBackImage
+
+void TBackImage::SetBounds(int left, int top, int width, int height) {
+  FBounds = RECT{left, top, left + width, top + height};
+}
+
+void TBackImage::SetBitmap(TBitmapGuard bitmap) {
+  FBitmap = std::move(bitmap);
+  FBitmapWidth = FBitmapHeight = 0;
+  BITMAP info{};
+  if (FBitmap && GetObjectW(FBitmap.get(), sizeof info, &info) == sizeof info) {
+    FBitmapWidth = info.bmWidth;
+    FBitmapHeight = info.bmHeight;
   }
+}
+
+void TBackImage::Paint(HDC dc) const {
+  if (!FBitmap || FBitmapWidth <= 0 || FBitmapHeight <= 0) return;
+  TMemoryDC source(CreateCompatibleDC(dc));
+  if (!source) return;
+  TSelectObject select(source.get(), FBitmap.get());
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchBlt(dc, FBounds.left, FBounds.top, FBounds.right - FBounds.left, FBounds.bottom - FBounds.top,
+             source.get(), 0, 0, FBitmapWidth, FBitmapHeight, SRCCOPY);
+}
+
+// ---- TMciMoviePlayer
+
+bool TMciMoviePlayer::DisplayRect(TDisplayRect& rect) {
+  RECT r{};
+  if (!FPlayer.DisplayRect(r)) return false;
+  rect = TDisplayRect{r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
+void TMciMoviePlayer::SetDisplayRect(const TDisplayRect& rect) {
+  FPlayer.SetDisplayRect(RECT{rect.Left, rect.Top, rect.Width, rect.Height});
+}
+
+// ---- TMainForm
+
+TMainForm::TMainForm() : FPlaylist(MovieList, FSettings, FPlayer, *this, ProcessRandom()) {
+  Name = "MainForm";
+  OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { FormMouseDown(); };
+  DisplayPanel.Name = "DisplayPanel";
+  DisplayPanel.SetBevelOuter(TPanelBevel::bvNone);
+  DisplayPanel.SetVisible(false);
+  DisplayPanel.OnMouseDown = OnMouseDown;
+  MediaPlayer.OnNotify = [this](TMediaPlayer&, UINT value) { MediaNotify(ToNotifyValue(value)); };
+  BackDrawTimer.Name = "BackDrawTimer";
+  BackDrawTimer.SetEnabled(false);
+  BackDrawTimer.SetInterval(2000);
+  BackDrawTimer.SetOnTimer([this](TObject*) { BackDrawTimerTimer(); });
+  Timer1.Name = "Timer1";
+  Timer1.SetInterval(1);
+  Timer1.SetOnTimer([this](TObject*) { Timer1Timer(); });
+}
+
+TMainForm::~TMainForm() { DestroyForm(); }
+
+void TMainForm::CreateParams(TCreateParams& params) {
+  TForm::CreateParams(params);
+  // A form without border: a bare popup.
+  params.Style &= ~static_cast<DWORD>(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CHILD);
+  params.Style |= WS_POPUP | WS_CLIPCHILDREN;
+  params.ExStyle &= ~static_cast<DWORD>(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT);
+  params.WindowClass.hbrBackground = nullptr;
+  params.WindowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  if (SaverParentWnd != 0) {
+    params.WndParent = HostWindow();
+    params.Style &= ~static_cast<DWORD>(WS_POPUP);
+    params.Style |= WS_CHILD;
+  } else {
+    params.ExStyle |= WS_EX_TOPMOST;
+  }
+}
+
+void TMainForm::FormCreate() {
+  Randomize();
+  // The picture loader learns "rle" and "dib" as bitmaps here, once the background pictures are drawn.
+  SetLeft(SaverAreaLeft());
+  SetTop(SaverAreaTop());
+  SetWidth(SaverAreaWidth());
+  SetHeight(SaverAreaHeight());
+
+  ReadSaverSettings(FSettings, MovieList, PictureList);
+  SetColor(FSettings.Color);
+  DisplayPanel.SetColor(FSettings.Color);
+
+  if (FSettings.MutePlay) {
+    FMixer = std::make_unique<TAudioMixer>();
+    FMixer->GetLineMute(0, -1, FSavedMute);
+    FMixer->SetLineMute(0, -1, true);
+  }
+
+  if (RunMode == rmSaver) {
+    ShowCursor(FALSE);
+    GetCursorPos(&FStartCursorPos);
+    if (GetSystemMetrics(SM_DBCSENABLED)) WINNLSEnableIME(Handle(), FALSE);
+    if (IsWindows9x()) SystemParametersInfoA(kSetScreenSaverRunning, 1, &FSaverRunningOld, 0);
+  }
+
+  FPlaylist.SetMovieIndex(
+      StartIndex(MovieList, FSettings.RandomMovie, FSettings.ContinuePlay, FSettings.PrevMovie, ProcessRandom()));
+  FPictureIndex =
+      StartIndex(PictureList, FSettings.RandomImage, FSettings.ContinuePlay, FSettings.PrevImage, ProcessRandom());
+
+  if (FSettings.UseImage) {
+    DrawBackground();
+    if (FSettings.ImageTiming == itTimer) {
+      // Seconds to milliseconds; a stored interval beyond the timer's range takes its longest period.
+      const long long ms = static_cast<long long>(FSettings.Timer) * 1000;
+      BackDrawTimer.SetInterval(static_cast<unsigned>(
+          ms < 0 ? 0 : std::min<long long>(ms, std::numeric_limits<std::int32_t>::max())));
+      BackDrawTimer.SetEnabled(true);
+    }
+  }
+
+  MediaPlayer.Display = DisplayPanel.Handle();
+  OpenMovie();
+}
+
+void TMainForm::FormDestroy() {
+  Timer1.SetEnabled(false);
+  BackDrawTimer.SetEnabled(false);
+  if (FMixer) {
+    FMixer->SetLineMute(0, -1, FSavedMute);
+    FMixer.reset();
+  }
+  if (RunMode == rmSaver) {
+    if (IsWindows9x()) SystemParametersInfoA(kSetScreenSaverRunning, 0, &FSaverRunningOld, 0);
+    ShowCursor(TRUE);
+  }
+  // The player goes with its form; its device must not outlive the display window it draws into.
+  MediaPlayer.Close();
+}
+
+void TMainForm::SetColor(TColor color) {
+  FColor = color;
+  if (HandleAllocated()) InvalidateRect(WindowHandle(), nullptr, TRUE);
+}
+
+void TMainForm::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(WindowHandle(), &ps);
+  BackImage.Paint(dc);
+  EndPaint(WindowHandle(), &ps);
+}
+
+bool TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      FillColor(WindowHandle(), reinterpret_cast<HDC>(wParam), FColor);
+      result = 1;
+      return true;
+    case WM_PAINT:
+      Paint();
+      result = 0;
+      return true;
+    case WM_GETDLGCODE:
+      // Every key reaches FormKeyDown, also those a dialog would keep for moving the focus.
+      result = DLGC_WANTALLKEYS;
+      return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      FormKeyDown();
+      return TForm::WndProc(msg, wParam, lParam, result);
+    case WM_ACTIVATEAPP:
+      WMActivateApp(wParam, lParam, result);
+      return true;
+    case WM_SYSCOMMAND:
+      if (IsScreenSaveCommand(static_cast<std::uintptr_t>(wParam))) {
+        result = 0;
+        return true;
+      }
+      return TForm::WndProc(msg, wParam, lParam, result);
+    default:
+      return TForm::WndProc(msg, wParam, lParam, result);
+  }
+}
+
+// ---- Ending
+
+void TMainForm::RequestClose() {
+  // Destroying the window moves the activation and may deliver input on the way: one close is enough.
+  if (FClosing) return;
+  Close();
+}
+
+void TMainForm::FormKeyDown() {
+  if (RunMode == rmSaver) RequestClose();
+}
+
+void TMainForm::FormMouseDown() {
+  if (RunMode == rmSaver) RequestClose();
+}
+
+void TMainForm::Timer1Timer() {
+  if (RunMode == rmPreview) {
+    // The process must not outlive its host: a host that went without destroying us ends the preview too.
+    if (!IsWindow(HostWindow())) RequestClose();
+    return;
+  }
+  if (RunMode != rmSaver) return;
+  POINT p;
+  if (!GetCursorPos(&p)) return;
+  if (MovedFarEnough(TCursorPoint{FStartCursorPos.x, FStartCursorPos.y}, TCursorPoint{p.x, p.y})) RequestClose();
+}
+
+void TMainForm::WMActivateApp(WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (!TForm::WndProc(WM_ACTIVATEAPP, wParam, lParam, result)) result = DefaultHandler(WM_ACTIVATEAPP, wParam, lParam);
+  if (RunMode != rmSaver) return;
+  const auto other = static_cast<DWORD>(lParam);
+  if (ActivationEndsSaver(wParam != 0, other, GetCurrentThreadId(), ThreadInThisProcess(other))) RequestClose();
+}
+
+bool TMainForm::CloseQuery() {
+  if (!TForm::CloseQuery()) return false;
+  return CloseAllowed(RunMode, *this);
+}
+
+void TMainForm::DoClose(TCloseAction& action) {
+  TForm::DoClose(action);
+  if (action != caNone) FClosing = true;
+  if (MediaPlayer.DeviceID() == 0) return;
+  MediaPlayer.Pause();
+  try {
+    WriteResumeState(MediaPlayer.FileName, FSettings.PrevImage, MediaPlayer.Position());
+  } catch (const std::exception&) {
+    // A settings file that cannot be written (read-only, locked) must not keep the saver on the screen; the
+    // next run then starts from the state saved before.
+  }
+}
+
+// ---- Password gate
+
+bool TMainForm::IsWindows9x() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+bool TMainForm::ReadUsePassword(std::int32_t& value) {
+  HKEY raw = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\desktop", 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS) {
+    return false;
+  }
+  TRegKeyGuard key(raw);
+  DWORD type = 0;
+  DWORD data = 0;
+  DWORD size = sizeof data;
+  if (RegQueryValueExA(key.get(), "ScreenSaveUsePassword", nullptr, &type, reinterpret_cast<BYTE*>(&data),
+                       &size) != ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof data) {
+    return false;
+  }
+  value = static_cast<std::int32_t>(data);
+  return true;
+}
+
+void TMainForm::StopWatching() {
+  Timer1.SetEnabled(false);
+  ShowCursor(TRUE);
+}
+
+TVerifyResult TMainForm::VerifyPassword() {
+  // By its full path in the system folder: a DLL of that name elsewhere on the search path is never loaded.
+  const std::string path = GetSystemDir() + "\\PASSWORD.CPL";
+  TLibraryGuard library(LoadLibraryA(path.c_str()));
+  if (!library) return vrNoLibrary;
+  const FARPROC proc = GetProcAddress(library.get(), "VerifyScreenSavePwd");
+  if (proc == nullptr) return vrNoFunction;
+  using TVerifyScreenSavePwd = BOOL(WINAPI*)(HWND);
+  const auto verify = std::bit_cast<TVerifyScreenSavePwd>(proc);
+  return verify(Handle()) ? vrAccepted : vrRefused;
+}
+
+void TMainForm::ResumeWatching() {
+  Timer1.SetEnabled(true);
+  ShowCursor(FALSE);
+  GetCursorPos(&FStartCursorPos);
+}
+
+// ---- Playlist view
+
+void TMainForm::PlaceMovie() {
+  TDisplayRect recorded;
+  if (!FPlayer.DisplayRect(recorded)) return;
+  TPlacementInput in;
+  in.MovieWidth = recorded.Width;
+  in.MovieHeight = recorded.Height;
+  in.PlaySize = FSettings.PlaySize;
+  in.SaveSizeRate = FSettings.SaveSizeRate;
+  in.ScreenSizeRate = FSettings.ScreenSizeRate;
+  in.RandomPos = FSettings.RandomPos;
+  in.SaverAreaWidth = SaverAreaWidth();
+  in.SaverAreaHeight = SaverAreaHeight();
+  in.VirtualScreenWidth = VirtualScreenWidth();
+  in.VirtualScreenHeight = VirtualScreenHeight();
+  const TPlacement placed = PlaceMovieRect(in, ProcessRandom());
+  if (!placed.Visible) return;
+  DisplayPanel.SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
+  FPlayer.SetDisplayRect(TDisplayRect{0, 0, placed.Width, placed.Height});
+  DisplayPanel.Show();
+}
+
+void TMainForm::HideDisplay() { DisplayPanel.Hide(); }
+
+void TMainForm::DrawBackground() {
+  // The background pictures are not drawn yet: BackImage stays empty and the window's colour shows.
+}
+
+void TMainForm::BackDrawTimerTimer() { DrawBackground(); }
+
+// ---- Entry
+
+void RunSaverWindow() {
+  // A preview without a host window has nothing to draw into.
+  if (RunMode == rmPreview && !IsWindow(HostWindow())) return;
+  TMainForm form;
+  Application.SetMainForm(&form);
+  form.HandleNeeded();
+  Application.Run();
 }

@@ -1,2 +1,118 @@
 #pragma once
-#include "app/dispatch_win.h"
+// The saver window: a borderless form over the saver area (topmost, or a child of the host's preview window)
+// that plays MovieList in its display panel over an optional background picture, and closes on input.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "mixer/audio_mixer.h"
+#include "saver/ending.h"
+#include "saver/movie_player.h"
+#include "saver/playlist.h"
+#include "settings/settings_file.h"
+#include "toolkit/extctrls_win.h"
+#include "toolkit/forms_win.h"
+#include "toolkit/handles_win.h"
+#include "toolkit/media_player_win.h"
+
+// Creates the saver window as the main window and runs the message loop until it closes (rmSaver, rmPreview).
+void RunSaverWindow();
+
+// An image drawn on its form's own surface, its picture always scaled to its bounds.
+class TBackImage {
+ public:
+  RECT Bounds() const { return FBounds; }
+  void SetBounds(int left, int top, int width, int height);
+  // Takes the bitmap; an empty guard clears the picture.
+  void SetBitmap(TBitmapGuard bitmap);
+  bool Empty() const { return !FBitmap; }
+  void Paint(HDC dc) const;
+
+ private:
+  RECT FBounds{};
+  TBitmapGuard FBitmap;
+  int FBitmapWidth = 0;
+  int FBitmapHeight = 0;
+};
+
+// What the playlist sees of the MCI media player.
+class TMciMoviePlayer final : public TMoviePlayer {
+ public:
+  explicit TMciMoviePlayer(TMediaPlayer& player) : FPlayer(player) {}
+  void SetFileName(const std::string& fileName) override { FPlayer.FileName = fileName; }
+  const std::string& FileName() const override { return FPlayer.FileName; }
+  void Open() override { FPlayer.Open(); }
+  std::int32_t Position() override { return FPlayer.Position(); }
+  std::int32_t Length() override { return FPlayer.Length(); }
+  void SetPosition(std::int32_t position) override { FPlayer.SetPosition(position); }
+  void Play() override { FPlayer.Play(); }
+  void Close() override { FPlayer.Close(); }
+  void Pause() override { FPlayer.Pause(); }
+  bool DisplayRect(TDisplayRect& rect) override;
+  void SetDisplayRect(const TDisplayRect& rect) override;
+  std::uint32_t DeviceID() const override { return FPlayer.DeviceID(); }
+
+ private:
+  TMediaPlayer& FPlayer;
+};
+
+class TMainForm final : public TForm, private TPlaylistView, private TPasswordGate {
+ public:
+  TMainForm();
+  ~TMainForm() override;
+  std::string ClassName() const override { return "TMainForm"; }
+
+  void OpenMovie() { FPlaylist.OpenMovie(); }
+  void MediaNotify(TNotifyValue value) { FPlaylist.MediaNotify(value); }
+  std::int32_t MovieIndex() const { return FPlaylist.MovieIndex(); }
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void FormCreate() override;
+  void FormDestroy() override;
+  bool CloseQuery() override;
+  void DoClose(TCloseAction& action) override;
+  bool WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  void RequestClose();
+  void FormKeyDown();
+  void FormMouseDown();
+  void Timer1Timer();
+  void BackDrawTimerTimer();
+  void WMActivateApp(WPARAM wParam, LPARAM lParam, LRESULT& result);
+  void SetColor(TColor color);
+  void Paint();
+
+  // TPlaylistView
+  void PlaceMovie() override;
+  void HideDisplay() override;
+  void DrawBackground() override;
+
+  // TPasswordGate
+  bool IsWindows9x() override;
+  bool ReadUsePassword(std::int32_t& value) override;
+  void StopWatching() override;
+  TVerifyResult VerifyPassword() override;
+  void ResumeWatching() override;
+
+  TPanel DisplayPanel{this};
+  TBackImage BackImage;
+  TMediaPlayer MediaPlayer;
+  TTimer BackDrawTimer;
+  TTimer Timer1;
+
+  TSaverSettings FSettings;
+  TColor FColor = clBlack;
+  std::unique_ptr<TAudioMixer> FMixer;
+  bool FSavedMute = false;
+  bool FClosing = false;
+  POINT FStartCursorPos{};
+  UINT FSaverRunningOld = 0;
+  std::int32_t FPictureIndex = 0;
+  TMciMoviePlayer FPlayer{MediaPlayer};
+  TMoviePlaylist FPlaylist;
+};

@@ -23,11 +23,12 @@ TEST(MovedFarEnough, FivePixelsInEitherDirection) {
   }
 }
 
-TEST(ActivationEndsSaver, OnlyLosingActivationToAnotherThread) {
-  EXPECT_TRUE(ActivationEndsSaver(false, 0x120, 0x44));
-  EXPECT_TRUE(ActivationEndsSaver(false, 0, 0x44));
-  EXPECT_FALSE(ActivationEndsSaver(false, 0x44, 0x44));
-  EXPECT_FALSE(ActivationEndsSaver(true, 0x120, 0x44));
+TEST(ActivationEndsSaver, OnlyLosingActivationToAnotherProgram) {
+  EXPECT_TRUE(ActivationEndsSaver(false, 0x120, 0x44, false));
+  EXPECT_TRUE(ActivationEndsSaver(false, 0, 0x44, false));
+  EXPECT_FALSE(ActivationEndsSaver(false, 0x44, 0x44, true));   // the password dialog
+  EXPECT_FALSE(ActivationEndsSaver(false, 0x120, 0x44, true));  // a video renderer's own thread
+  EXPECT_FALSE(ActivationEndsSaver(true, 0x120, 0x44, false));
 }
 
 TEST(IsScreenSaveCommand, IgnoresTheLowFourBits) {

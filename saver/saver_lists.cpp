@@ -1,0 +1,4 @@
+#include "saver/saver_lists.h"
+
+TStrings MovieList;
+TStrings PictureList;
