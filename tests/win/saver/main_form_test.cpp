@@ -1,0 +1,148 @@
+// The saver window inside this test process: its start-up sequence against a settings file beside the test
+// binary, the mute it puts in force and takes back, and its close with a settings file it cannot write.
+
+#include "saver/main_form_win.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_mode.h"
+#include "saver/saver_lists.h"
+#include "toolkit/error_box_win.h"
+
+namespace {
+
+std::string Movie(const char* name) {
+  std::string path = "Z:" CINELLE_BINARY_DIR "/test-fixtures/saver/" + std::string(name);
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+bool Muted() {
+  TAudioMixer mixer;
+  bool m = false;
+  return mixer.GetLineMute(0, -1, m) && m;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunMode = rmSaver;
+    SaverParentWnd = 0;
+    MovieList.clear();
+    PictureList.clear();
+    SetErrorBox([this](const std::wstring& text, const std::wstring&, UINT) { Shown.push_back(text); });
+    TAudioMixer mixer;
+    ASSERT_TRUE(mixer.GetLineMute(0, -1, FMuteBefore)) << "no mixer with a mute switch: is the audio server running?";
+    ASSERT_TRUE(mixer.SetLineMute(0, -1, false));
+  }
+  void TearDown() override {
+    SetErrorBox({});
+    DeleteFileA(SettingsFileName().c_str());
+    TAudioMixer mixer;
+    mixer.SetLineMute(0, -1, FMuteBefore);
+    RunMode = rmConfigStandalone;
+  }
+  void Settings(const std::string& body) {
+    std::ofstream(SettingsFileName(), std::ios::binary) << "[" << SettingsSection() << "]\r\n" << body;
+  }
+
+  std::vector<std::wstring> Shown;
+
+ private:
+  bool FMuteBefore = false;
+};
+
+TEST_F(MainFormTest, MutePlayMutesWhileTheWindowLivesAndRestoresAfterwards) {
+  Settings("MutePlay=1\r\n");
+  {
+    TMainForm form;
+    form.HandleNeeded();
+    EXPECT_TRUE(Muted());
+  }
+  EXPECT_FALSE(Muted());
+  EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainFormTest, PreviewNeverMutes) {
+  RunMode = rmPreview;
+  TWindowGuard host(CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 152, 112, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr));
+  SaverParentWnd = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(host.get()));
+  Settings("MutePlay=1\r\n");
+  TMainForm form;
+  form.HandleNeeded();
+  EXPECT_FALSE(Muted());
+  RECT r{};
+  GetClientRect(form.WindowHandle(), &r);
+  EXPECT_EQ(r.right, 152);
+  EXPECT_EQ(r.bottom, 112);
+  EXPECT_EQ(GetParent(form.WindowHandle()), host.get());
+}
+
+TEST_F(MainFormTest, AColorThatIsNoColourStopsTheStartUpThere) {
+  Settings("MovieFiles=" + Movie("long.avi") + "\r\nMutePlay=1\r\nColor=Mauve\r\n");
+  TMainForm form;
+  form.HandleNeeded();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], L"'Mauve' は整数ではありません");
+  // The window is there and runs with what the earlier steps set up: the list was read, nothing after it.
+  EXPECT_TRUE(form.HandleAllocated());
+  EXPECT_EQ(MovieList.size(), 1u);
+  EXPECT_FALSE(Muted());
+}
+
+TEST_F(MainFormTest, CloseWritesTheResumeStateEvenWithoutContinue) {
+  Settings("MovieFiles=" + Movie("long.avi") + "\r\nContinue=0\r\nPrevImage=C:\\pic.bmp\r\n");
+  TMainForm form;
+  form.HandleNeeded();
+  form.Close();
+  EXPECT_FALSE(form.HandleAllocated());
+  const std::string text = ReadFile(SettingsFileName());
+  EXPECT_NE(text.find("PrevMovie=" + Movie("long.avi") + "\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("PrevImage=C:\\pic.bmp\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("PrevMoviePos="), std::string::npos) << text;
+}
+
+TEST_F(MainFormTest, CloseWithNoMovieOpenWritesNothing) {
+  Settings("MovieFiles=" + Movie("missing.avi") + "\r\n");
+  const std::string before = ReadFile(SettingsFileName());
+  TMainForm form;
+  form.HandleNeeded();
+  form.Close();
+  EXPECT_FALSE(form.HandleAllocated());
+  EXPECT_EQ(ReadFile(SettingsFileName()), before);
+}
+
+TEST_F(MainFormTest, ASettingsFileThatCannotBeWrittenDoesNotKeepTheSaverOpen) {
+  Settings("MovieFiles=" + Movie("long.avi") + "\r\n");
+  const std::string before = ReadFile(SettingsFileName());
+  TMainForm form;
+  form.HandleNeeded();
+  {
+    // Another process holding the file without sharing it, as an editor might.
+    const HANDLE lock =
+        CreateFileA(SettingsFileName().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    form.Close();
+    CloseHandle(lock);
+  }
+  EXPECT_FALSE(form.HandleAllocated());
+  EXPECT_TRUE(Shown.empty());
+  EXPECT_EQ(ReadFile(SettingsFileName()), before);
+}
+
+}  // namespace

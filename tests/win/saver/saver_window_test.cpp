@@ -1,0 +1,192 @@
+// Runs the built Cinelle.scr as the saver and as a preview inside a host window of this test, and looks at
+// it from outside: its window and its process.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+#include "settings/settings_file.h"
+#include "toolkit/handles_win.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string WinPath(std::string unixPath) {
+  for (char& c : unixPath) {
+    if (c == '/') c = '\\';
+  }
+  return "Z:" + unixPath;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The canonical trees deliver into dist/ of the sources, every other tree into its own dist/.
+std::string BuiltSaver() {
+  const std::string own = WinPath(CINELLE_BINARY_DIR "/dist/x64/Cinelle.scr");
+  return FileExists(own) ? own : WinPath(CINELLE_SOURCE_DIR "/dist/x64/Cinelle.scr");
+}
+
+std::string Movie(const char* name) { return WinPath(std::string(CINELLE_BINARY_DIR "/test-fixtures/saver/") + name); }
+
+template <typename TDone>
+bool PumpUntil(TDone done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  return true;
+}
+
+struct TKernelTraits {
+  using handle_type = HANDLE;
+  static HANDLE None() noexcept { return nullptr; }
+  static void Close(HANDLE h) noexcept { CloseHandle(h); }
+};
+using TKernelHandle = TUniqueHandle<TKernelTraits>;
+
+// A copy of Cinelle.scr in a folder of its own with the settings file beside it; the process it starts is
+// ended at the end of the test if it is still there.
+class TSaverRun {
+ public:
+  explicit TSaverRun(const std::string& settingsBody) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    FFolder = std::string(temp) + "cinelle-saver-" + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(GetTickCount());
+    CreateDirectoryA(FFolder.c_str(), nullptr);
+    FExe = FFolder + "\\Cinelle.scr";
+    CopyFileA(BuiltSaver().c_str(), FExe.c_str(), FALSE);
+    FIni = FFolder + "\\Cinelle.ini";
+    const std::string text = "[" + SettingsSection() + "]\r\n" + settingsBody;
+    TKernelHandle file(CreateFileA(FIni.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+  ~TSaverRun() {
+    if (FProcess && WaitForSingleObject(FProcess.get(), 0) == WAIT_TIMEOUT) {
+      TerminateProcess(FProcess.get(), 1);
+      WaitForSingleObject(FProcess.get(), 5000);
+    }
+    FProcess.reset();
+    DeleteFileA(FExe.c_str());
+    DeleteFileA(FIni.c_str());
+    RemoveDirectoryA(FFolder.c_str());
+  }
+  TSaverRun(const TSaverRun&) = delete;
+  TSaverRun& operator=(const TSaverRun&) = delete;
+
+  bool Start(const std::string& arguments) {
+    std::wstring line = L"\"" + std::wstring(FExe.begin(), FExe.end()) + L"\" " +
+                        std::wstring(arguments.begin(), arguments.end());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    CloseHandle(pi.hThread);
+    FProcess.reset(pi.hProcess);
+    FProcessId = pi.dwProcessId;
+    return true;
+  }
+  bool Running() const { return FProcess && WaitForSingleObject(FProcess.get(), 0) == WAIT_TIMEOUT; }
+  bool WaitExit(DWORD ms) const { return WaitForSingleObject(FProcess.get(), ms) == WAIT_OBJECT_0; }
+  DWORD ProcessId() const { return FProcessId; }
+
+  // The saver's top-level window, once it is visible.
+  HWND MainWindow() const {
+    struct TSearch {
+      DWORD Pid;
+      HWND Found;
+    } search{FProcessId, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<TSearch*>(p);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(w, &pid);
+          wchar_t cls[64] = {};
+          GetClassNameW(w, cls, 64);
+          if (pid == s->Pid && IsWindowVisible(w) && std::wstring(cls) == L"Cinelle.TMainForm") {
+            s->Found = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+  }
+
+ private:
+  std::string FFolder, FExe, FIni;
+  TKernelHandle FProcess;
+  DWORD FProcessId = 0;
+};
+
+TEST(SaverWindow, CoversTheVirtualScreenOnTopAndClosesOnAKey) {
+  TSaverRun run("MovieFiles=" + Movie("long.avi") + "\r\n");
+  ASSERT_TRUE(run.Start("/s"));
+  HWND saver = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (saver = run.MainWindow()) != nullptr; }, 30s));
+  RECT r{};
+  GetWindowRect(saver, &r);
+  EXPECT_EQ(r.left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+  EXPECT_EQ(r.top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  const LONG_PTR style = GetWindowLongPtrW(saver, GWL_STYLE);
+  EXPECT_TRUE(GetWindowLongPtrW(saver, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
+
+  // A request to start the screen saver is swallowed; the saver goes on.
+  EXPECT_EQ(SendMessageW(saver, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+  PumpUntil([] { return false; }, 500ms);
+  EXPECT_TRUE(run.Running());
+
+  PostMessageW(saver, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_TRUE(run.WaitExit(15000));
+}
+
+TEST(SaverWindow, PreviewIsAChildOfTheHostAndEndsWithIt) {
+  TSaverRun run("MovieFiles=" + Movie("long.avi") + "\r\n");
+  TWindowGuard host(CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 200, 150, 152, 112, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr));
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(run.Start("/p " + std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(host.get())))));
+  HWND child = nullptr;
+  // Visible once its start-up has run and it has taken its bounds.
+  ASSERT_TRUE(PumpUntil(
+      [&] { return (child = GetWindow(host.get(), GW_CHILD)) != nullptr && IsWindowVisible(child); }, 30s));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(child, &pid);
+  EXPECT_EQ(pid, run.ProcessId());
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, host.get(), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 152);
+  EXPECT_EQ(r.bottom, 112);
+  const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CHILD);
+  EXPECT_FALSE(style & WS_POPUP);
+
+  // None of the ending rules act in a preview.
+  PostMessageW(child, WM_KEYDOWN, VK_SPACE, 0);
+  PostMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(child, WM_ACTIVATEAPP, FALSE, 0x12345);
+  POINT p{};
+  GetCursorPos(&p);
+  SetCursorPos(p.x + 40, p.y + 40);
+  PumpUntil([] { return false; }, 1500ms);
+  EXPECT_TRUE(run.Running());
+
+  DestroyWindow(host.release());
+  EXPECT_TRUE(run.WaitExit(1000)) << "the preview outlived its host by more than a second";
+}
+
+}  // namespace
