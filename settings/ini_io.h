@@ -27,6 +27,8 @@ enum class TWriteResult {
 // Writes bytes to a new file in the same folder and puts it in place of fileName only after a complete write, so
 // a failed or interrupted save leaves the previous file whole. A target that cannot be opened for writing
 // without sharing (read-only, held open elsewhere, a folder) is refused before anything is written.
+// Where the folder refuses the new file or the rename but the existing file may be written, the file is
+// rewritten in place instead.
 TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view bytes);
 
 // An ANSI text (a file name, a value from the settings file) as UTF-8, for a message shown through the W APIs.

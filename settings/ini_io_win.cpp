@@ -45,6 +45,16 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+// Rewrites the open target from its start. Only for a folder that refuses new files or renames while the file
+// itself may be written (the installer makes just the settings file writable inside the system folder): the
+// all-or-nothing replacement is not available there, so an interrupted write can leave the file cut short.
+TWriteResult RewriteInPlace(HANDLE target, std::string_view bytes) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(target, start, nullptr, FILE_BEGIN)) return TWriteResult::CannotCreate;
+  if (!WriteAll(target, bytes) || !SetEndOfFile(target) || !FlushFileBuffers(target)) return TWriteResult::ShortWrite;
+  return TWriteResult::Written;
+}
+
 }  // namespace
 
 TReadResult ReadWholeFile(const std::string& fileName, std::string& bytes) {
@@ -105,7 +115,7 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
     if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   THandle out(raw);
-  if (!out.Valid()) return TWriteResult::CannotCreate;
+  if (!out.Valid()) return target.Valid() ? RewriteInPlace(target.Get(), bytes) : TWriteResult::CannotCreate;
   // The data must be on the disk before the new name points at it, or a crash could leave an empty file.
   if (!WriteAll(out.Get(), bytes) || !FlushFileBuffers(out.Get()) || !out.Close()) {
     out.Close();
@@ -115,7 +125,9 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
   target.Close();
   if (!MoveFileExA(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileA(temporary.c_str());
-    return TWriteResult::CannotCreate;
+    THandle again(CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    return again.Valid() ? RewriteInPlace(again.Get(), bytes) : TWriteResult::CannotCreate;
   }
   return TWriteResult::Written;
 }

@@ -89,6 +89,30 @@ TEST(SettingsFileSharing, ReadOnlyFileGivesTheCreateErrorAndStaysAsItWas) {
   EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=b.avi\r\n\r\n");
 }
 
+// The folder refuses the temporary file and the rename (see fixture.cmake); the file itself may be written, so
+// the save rewrites it in place instead of failing.
+TEST(SettingsFileSharing, FolderRefusingNewFilesStillSavesTheWritableFile) {
+  const char* folder = std::getenv("CINELLE_LOCKED_DIR");
+  ASSERT_NE(folder, nullptr) << "CINELLE_LOCKED_DIR is not set";
+  const std::string file = "Z:" + std::string(folder) + "\\Cinelle.ini";
+  const std::string probe = "Z:" + std::string(folder) + "\\probe.tmp";
+  HANDLE created = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created != INVALID_HANDLE_VALUE) {
+    CloseHandle(created);
+    DeleteFileA(probe.c_str());
+    FAIL() << "the folder accepts new files: the fixture did not lock it";
+  }
+  TMemIniFile ini(file);
+  ini.WriteText("UserName=taro", "PrevMovie", "C:\\movies\\b.avi");
+  ini.SaveFile();
+  EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevMovie=C:\\movies\\b.avi\r\n\r\n");
+  // A shorter text leaves nothing of the longer one behind.
+  TMemIniFile shorter(file);
+  shorter.WriteText("UserName=taro", "PrevMovie", "x");
+  shorter.SaveFile();
+  EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevMovie=x\r\n\r\n");
+}
+
 TEST(SettingsFileName, LiesBesideTheExecutableWithIni) {
   const std::string name = SettingsFileName();
   const std::string tail = "\\win_settings_tests.ini";
