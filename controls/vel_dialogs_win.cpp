@@ -105,21 +105,31 @@ void CentreOnPrimaryScreen(HWND window) {
 
 std::string ToAnsi(std::string_view utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
 
+// Where the dialog's window goes at a size of w x h, by the positions and over the owner of the dialog.
+TScreenPoint PlacementFor(HWND window, const TPositions& positions, TForm* owner, int w, int h) {
+  TPlacementContext context;
+  context.WindowWidth = w;
+  context.WindowHeight = h;
+  context.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+  context.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  if (positions.Position == poScreenCenter) context.Monitor = NearestMonitor(window);
+  context.MainForm = FormRect(Application.MainForm());
+  context.OwnerForm = FormRect(owner);
+  return PlaceDialogAt(positions, context);
+}
+
 void PlaceDialog(HWND window) {
   if (DialogRun.ActivePositions == nullptr) return;
   RECT r{};
   GetWindowRect(window, &r);
-  TPlacementContext context;
-  context.WindowWidth = r.right - r.left;
-  context.WindowHeight = r.bottom - r.top;
-  context.RememberedWidth = DialogRun.ActiveWidth;
-  context.RememberedHeight = DialogRun.ActiveHeight;
-  context.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-  context.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
-  if (DialogRun.ActivePositions->Position == poScreenCenter) context.Monitor = NearestMonitor(window);
-  context.MainForm = FormRect(Application.MainForm());
-  if (DialogRun.ActiveDialog != nullptr) context.OwnerForm = FormRect(DialogRun.ActiveDialog->Owner());
-  const TScreenPoint p = PlaceDialogAt(*DialogRun.ActivePositions, context);
+  int w = r.right - r.left;
+  int h = r.bottom - r.top;
+  if (DialogRun.ActiveWidth != 0 && DialogRun.ActiveHeight != 0) {
+    w = DialogRun.ActiveWidth;
+    h = DialogRun.ActiveHeight;
+  }
+  TForm* owner = DialogRun.ActiveDialog != nullptr ? DialogRun.ActiveDialog->Owner() : nullptr;
+  const TScreenPoint p = PlacementFor(window, *DialogRun.ActivePositions, owner, w, h);
   SetWindowPos(window, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -318,10 +328,16 @@ LRESULT CALLBACK TVelOpenDialog::SubclassProc(HWND window, UINT msg, WPARAM wPar
     auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
     if ((pos->flags & SWP_NOSIZE) == 0 && !IsWindowVisible(window)) {
       self->FSizePending = false;
-      // Before any size is known the system dialog keeps its own opening size.
       if (DialogRun.ActiveWidth != 0 && DialogRun.ActiveHeight != 0) {
         pos->cx = DialogRun.ActiveWidth;
         pos->cy = DialogRun.ActiveHeight;
+      } else {
+        // Before any size is known the dialog keeps the size the system gives it now, after the placement
+        // (Wine applies the size of the last file dialog of the process here): place it again for that size.
+        const TScreenPoint p = PlacementFor(window, self->Positions(), self->Owner(), pos->cx, pos->cy);
+        pos->x = p.X;
+        pos->y = p.Y;
+        pos->flags &= ~static_cast<UINT>(SWP_NOMOVE);
       }
     }
   }
@@ -356,6 +372,9 @@ UINT_PTR CALLBACK TVelOpenDialog::ToolkitExplorerHook(HWND window, UINT msg, WPA
         }
         break;
       }
+      case WM_SIZE:
+        self->DialogResized();
+        break;
       case WM_DESTROY:
         RemovePropW(window, kDialogProp);
         self->DialogClosed();

@@ -107,6 +107,8 @@ class TVelOpenDialog : public TVelCommonDialog {
   virtual void DialogShown();
   virtual void DialogClosed();
   virtual void SelectionChanged();
+  // The hook window's size changed (explorer style: the child dialog follows the system dialog's size).
+  virtual void DialogResized() {}
 
   // The steps of DialogShown and DialogClosed that remember the size: subclass the system dialog's window so
   // that its first size change takes the size of the last run, and undo that.

@@ -32,26 +32,26 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
   return true;
 }
 
+struct TDialogSearch {
+  const std::function<bool(HWND)>* Match;
+  HWND Found = nullptr;
+};
+
+inline BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<TDialogSearch*>(data);
+  wchar_t cls[32] = {};
+  GetClassNameW(window, cls, 32);
+  if (std::wstring(cls) == L"#32770" && IsWindowVisible(window) && IsWindowEnabled(window) && (*s->Match)(window)) {
+    s->Found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // A visible, enabled top-level dialog of the thread that matches, or nullptr.
 inline HWND FindThreadDialog(DWORD threadId, const std::function<bool(HWND)>& match) {
-  struct TSearch {
-    const std::function<bool(HWND)>* Match;
-    HWND Found = nullptr;
-  } search{&match};
-  EnumThreadWindows(
-      threadId,
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<TSearch*>(data);
-        wchar_t cls[32] = {};
-        GetClassNameW(window, cls, 32);
-        if (std::wstring(cls) == L"#32770" && IsWindowVisible(window) && IsWindowEnabled(window) &&
-            (*s->Match)(window)) {
-          s->Found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TDialogSearch search{&match};
+  EnumThreadWindows(threadId, &MatchDialog, reinterpret_cast<LPARAM>(&search));
   return search.Found;
 }
 
@@ -120,5 +120,43 @@ class TDialogDriver {
   std::atomic<bool> FStop = false;
   std::thread FThread;
 };
+
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+
+struct TClassSearch {
+  const wchar_t* Class;
+  HWND Found = nullptr;
+};
+
+inline BOOL CALLBACK MatchClass(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<TClassSearch*>(data);
+  wchar_t cls[64] = {};
+  GetClassNameW(window, cls, 64);
+  if (lstrcmpiW(cls, s->Class) != 0) return TRUE;
+  s->Found = window;
+  return FALSE;
+}
+
+// The first window below parent (at any depth) of the class, or nullptr.
+inline HWND FindDescendant(HWND parent, const wchar_t* className) {
+  TClassSearch search{className};
+  EnumChildWindows(parent, &MatchClass, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+// The first top-level window of the thread of the class, or nullptr.
+inline HWND FindThreadWindow(DWORD threadId, const wchar_t* className) {
+  TClassSearch search{className};
+  EnumThreadWindows(threadId, &MatchClass, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+inline std::wstring WindowTextW(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 512);
+  return text;
+}
 
 }  // namespace dialogs_test

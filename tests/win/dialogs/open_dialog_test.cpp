@@ -11,41 +11,12 @@
 
 #include "controls/vel_dialogs_win.h"
 #include "dialog_driver.h"
+#include "temp_folder.h"
 #include "win/support/toolkit_test_win.h"
 
 namespace {
 
 using namespace dialogs_test;
-
-// A folder of real files under the temporary folder, removed again with the fixture.
-class TTempFolder {
- public:
-  TTempFolder() {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    Path = std::string(temp) + "cinelle-dialogs-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(++Counter);
-    CreateDirectoryA(Path.c_str(), nullptr);
-  }
-  ~TTempFolder() {
-    for (const std::string& f : Files) DeleteFileA(f.c_str());
-    RemoveDirectoryA(Path.c_str());
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  std::string Add(const std::string& name) {
-    const std::string full = Path + "\\" + name;
-    HANDLE file = CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    Files.push_back(full);
-    return full;
-  }
-
-  std::string Path;
-  std::vector<std::string> Files;
-  static inline int Counter = 0;
-};
 
 // The settings dialog's movie dialog, over an owner form of the settings dialog's size.
 class OpenDialogTest : public TWindowsTest {
@@ -96,6 +67,16 @@ struct TPlacementCase {
 };
 
 TEST_F(OpenDialogTest, OpensWhereItsPositionsSay) {
+  // Another file dialog of the process left at a size of its own, which the system may reuse for this one.
+  TVelOpenDialog other(&Owner);
+  other.SetOptions(Dialog.Options());
+  TDialogDriver resizer([](HWND dialog) {
+    SetWindowPos(dialog, nullptr, 0, 0, 820, 470, SWP_NOMOVE | SWP_NOZORDER);
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_FALSE(other.RunDialog());
+  resizer.Join();
+
   TForm mainForm;
   mainForm.SetBounds(500, 300, 300, 200);
   mainForm.Show();
@@ -196,14 +177,12 @@ TEST_F(OpenDialogTest, NextRunOpensWithThePreviousFileAndCancelKeepsIt) {
 // The size lives in the component: another dialog resized in between (which the system itself may remember)
 // does not change the size this one opens at.
 TEST_F(OpenDialogTest, SizeIsRememberedFromOneRunToTheNext) {
-  const auto runResizing = [this](TVelOpenDialog& dialog, int grow) {
+  // Sizes well inside the screen and above the dialog's smallest size.
+  const auto runResizing = [this](TVelOpenDialog& dialog, SIZE size) {
     RECT seen{};
     TDialogDriver driver([&](HWND window) {
       seen = WindowRectOf(window);
-      if (grow != 0) {
-        SetWindowPos(window, nullptr, 0, 0, seen.right - seen.left + grow, seen.bottom - seen.top + grow / 2,
-                     SWP_NOMOVE | SWP_NOZORDER);
-      }
+      if (size.cx != 0) SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
       Press(window, IDCANCEL);
     });
     EXPECT_FALSE(dialog.RunDialog());
@@ -212,18 +191,18 @@ TEST_F(OpenDialogTest, SizeIsRememberedFromOneRunToTheNext) {
     return seen;
   };
   EXPECT_EQ(Dialog.SavedWidth(), 0);
-  const RECT first = runResizing(Dialog, 90);
-  const int w = first.right - first.left + 90;
-  const int h = first.bottom - first.top + 45;
+  const int w = 760;
+  const int h = 440;
+  runResizing(Dialog, {w, h});
   EXPECT_EQ(Dialog.SavedWidth(), w);
   EXPECT_EQ(Dialog.SavedHeight(), h);
 
   TVelOpenDialog other(&Owner);
   other.SetOptions(Dialog.Options());
-  runResizing(other, 200);
-  EXPECT_GT(other.SavedWidth(), w);
+  runResizing(other, {860, 500});
+  EXPECT_EQ(other.SavedWidth(), 860);
 
-  const RECT second = runResizing(Dialog, 0);
+  const RECT second = runResizing(Dialog, {0, 0});
   EXPECT_EQ(second.right - second.left, w);
   EXPECT_EQ(second.bottom - second.top, h);
   // Placed with that size: centred over the owner.
