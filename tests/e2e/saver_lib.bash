@@ -1,0 +1,93 @@
+# Shared by the saver's end-to-end scripts (sourced after lib.bash): coloured sample movies, a settings file
+# for this user, starting Cinelle.scr /s and watching the colour at the centre of the screen.
+
+SAVER_PID=
+SAVER_USER=$(id -un)
+
+saver_cleanup() {
+  if [ -n "$SAVER_PID" ] && kill -0 "$SAVER_PID" 2>/dev/null; then kill "$SAVER_PID" 2>/dev/null || true; fi
+}
+
+# saver_movie <file> <colour> [seconds]: a 64x48 AVI of one colour, 10 frames a second.
+saver_movie() {
+  # A little noise makes every frame a real one: frames that repeat the last one whole play too fast here.
+  ffmpeg -v error -y -nostdin -f lavfi -i "color=c=$2:size=64x48:rate=10:duration=${3:-3}" -vf noise=alls=12:allf=t \
+    -c:v msvideo1 "$1"
+}
+
+# The Windows form of a path inside the prefix's drive C.
+saver_winpath() {
+  local rel=${1#"$WINEPREFIX/drive_c/"}
+  printf 'C:\\%s' "${rel//\//\\}"
+}
+
+# saver_ini <dir> <lines...>: the settings file beside the copy of Cinelle.scr, one section for this user.
+saver_ini() {
+  local dir=$1; shift
+  { printf '[UserName=%s]\r\n' "$SAVER_USER"; local l; for l in "$@"; do printf '%s\r\n' "$l"; done; } > "$dir/Cinelle.ini"
+}
+
+# A key of the settings file, as the file holds it.
+saver_key() { tr -d '\r' < "$1/Cinelle.ini" | sed -n "s/^$2=//p" | head -1; }
+
+saver_window() { xwininfo -root -children | awk '/"cinelle.scr"/ && /1024x768\+0\+0/ {print $1; exit}'; }
+saver_has_window() { [ -n "$(saver_window)" ]; }
+saver_alive() { kill -0 "$SAVER_PID" 2>/dev/null; }
+saver_gone() { ! saver_alive; }
+
+# saver_start <dir> [switch]: starts the copy with the pointer at the centre and waits for its window.
+saver_start() {
+  # The root keeps whatever an earlier window left on it until it is cleared.
+  xsetroot -solid black
+  xdotool mousemove 512 384
+  wine "$1/Cinelle.scr" "${2:-/s}" >/dev/null 2>&1 &
+  SAVER_PID=$!
+  e2e_poll 60 saver_has_window || e2e_fail "no saver window within 60 s"
+  # Without a window manager, X input reaches a Wine window only once it has the focus.
+  xdotool windowfocus --sync "$(saver_window)"
+}
+
+# The colour at the centre of the screen, as one letter: R, G, B, W (white), K (black) or ? (anything else).
+saver_centre() {
+  local px r g b
+  px=$(import -silent -window root -crop 1x1+512+384 -depth 8 txt:- 2>/dev/null | tail -1 |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
+  read -r r g b <<<"$px"
+  if [ -z "$r" ]; then echo '?'; return; fi
+  if [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]; then echo W
+  elif [ "$r" -lt 60 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ]; then echo K
+  elif [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]; then echo R
+  elif [ "$g" -gt 100 ] && [ "$r" -lt 90 ] && [ "$b" -lt 90 ]; then echo G
+  elif [ "$b" -gt 150 ] && [ "$r" -lt 90 ] && [ "$g" -lt 90 ]; then echo B
+  else echo '?'; fi
+}
+
+# saver_watch <seconds> <pattern>: samples the centre until the sequence of movie colours seen (repeats and
+# the background W, black K before the first paint and unclear samples left out; each colour seen twice in
+# a row) matches the extended regular expression, or the time is up. Prints the sequence.
+saver_watch() {
+  local end=$((SECONDS + $1)) seq='' last='' prev='' c
+  while [ $SECONDS -lt $end ]; do
+    c=$(saver_centre)
+    # A colour counts once two samples in a row show it: a panel shown again can flash its old content.
+    if [ "$c" = "$prev" ]; then
+      case $c in R|G|B) [ "$c" != "$last" ] && { seq+=$c; last=$c; } ;; esac
+    fi
+    prev=$c
+    [[ $seq =~ $2 ]] && break
+    sleep 0.1
+  done
+  echo "$seq"
+}
+
+# Waits until the centre shows the colour, for at most the seconds given.
+saver_wait_colour() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
+    [ "$(saver_centre)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+saver_key_press() { xdotool key "${1:-space}"; }
