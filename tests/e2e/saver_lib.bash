@@ -44,7 +44,14 @@ saver_start() {
   SAVER_PID=$!
   e2e_poll 60 saver_has_window || e2e_fail "no saver window within 60 s"
   # Without a window manager, X input reaches a Wine window only once it has the focus.
-  xdotool windowfocus --sync "$(saver_window)"
+  e2e_poll 20 saver_focus || e2e_fail "the saver window could not be given the focus"
+}
+
+# The window found may be replaced while the saver starts; then the next look finds the new one.
+saver_focus() {
+  local win
+  win=$(saver_window)
+  [ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null
 }
 
 # The colour at the centre of the screen, as one letter: R, G, B, W (white), K (black) or ? (anything else).
