@@ -285,6 +285,14 @@ bool TVelOpenDialog::RunSystemDialog(OPENFILENAMEA& record) {
   return ok;
 }
 
+void TVelOpenDialog::ShowTitle(HWND dialogWindow) const {
+  if (Title.empty()) return;
+  // Straight to the default procedure: the system dialog is an ANSI window, and SetWindowTextW would reach it
+  // converted to the code page again.
+  const std::wstring caption = Utf8ToWide(Title);
+  DefWindowProcW(dialogWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
+}
+
 void TVelOpenDialog::DialogShown() {
   DoShow();
   if (!OldStyle()) ArmSizeMemory();
@@ -366,6 +374,7 @@ UINT_PTR CALLBACK TVelOpenDialog::ToolkitExplorerHook(HWND window, UINT msg, WPA
       case WM_NOTIFY: {
         const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
         if (code == CDN_INITDONE) {
+          self->ShowTitle(GetParent(window));
           self->DialogShown();
         } else if (code == CDN_SELCHANGE) {
           self->SelectionChanged();
@@ -394,6 +403,7 @@ UINT_PTR CALLBACK TVelOpenDialog::ToolkitOldStyleHook(HWND window, UINT msg, WPA
   if (self == nullptr) return 0;
   try {
     if (msg == WM_INITDIALOG) {
+      self->ShowTitle(window);
       CentreOnPrimaryScreen(window);
       self->DialogShown();
       return TRUE;

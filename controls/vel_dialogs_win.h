@@ -121,6 +121,9 @@ class TVelOpenDialog : public TVelCommonDialog {
   static UINT_PTR CALLBACK ToolkitOldStyleHook(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   static TVelOpenDialog* Bind(HWND window, UINT msg, LPARAM lParam);
+  // The record carries the title in the ANSI code page; the caption is given again in full through the W API, so
+  // that it reads right whatever the code page.
+  void ShowTitle(HWND dialogWindow) const;
 
   WNDPROC FPreviousProc = nullptr;
   bool FSizePending = false;

@@ -12,6 +12,7 @@
 #include "controls/vel_dialogs_win.h"
 #include "dialog_driver.h"
 #include "temp_folder.h"
+#include "toolkit/text_win.h"
 #include "win/support/toolkit_test_win.h"
 
 namespace {
@@ -211,17 +212,20 @@ TEST_F(OpenDialogTest, SizeIsRememberedFromOneRunToTheNext) {
 }
 
 TEST_F(OpenDialogTest, TitleAndFilterReachTheDialog) {
-  Dialog.Title = "Choose movies";
+  Dialog.Title = "再生ファイルの指定";
   std::string caption;
   LRESULT filters = 0;
   LRESULT selected = -1;
   EXPECT_FALSE(Run([&](HWND dialog) {
-    caption = WindowTextA(dialog);
+    // The caption as the window keeps it (WM_GETTEXT would answer through the dialog's ANSI procedure).
+    wchar_t text[256] = {};
+    InternalGetWindowText(dialog, text, 256);
+    caption = WideToUtf8(text);
     filters = SendMessageW(GetDlgItem(dialog, cmb1), CB_GETCOUNT, 0, 0);
     selected = SendMessageW(GetDlgItem(dialog, cmb1), CB_GETCURSEL, 0, 0);
     Press(dialog, IDCANCEL);
   }));
-  EXPECT_EQ(caption, "Choose movies");
+  EXPECT_EQ(caption, "再生ファイルの指定");
   EXPECT_EQ(filters, 2);
   EXPECT_EQ(selected, 0);
 }
