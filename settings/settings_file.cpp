@@ -152,11 +152,15 @@ std::string SettingsSection() {
 }
 
 std::string ListToText(const TStrings& list) {
-  if (list.size() == 1 && list[0].empty()) return "\"\"";
   std::string text;
   for (std::size_t n = 0; n < list.size(); ++n) {
     const std::string& entry = list[n];
     if (n > 0) text += ',';
+    // Written bare, an empty last entry would leave a comma at the end, which reads as no entry at all.
+    if (entry.empty() && n + 1 == list.size()) {
+      text += "\"\"";
+      continue;
+    }
     bool quote = false;
     for (std::size_t i = 0; i < entry.size() && !quote; i += CharLength(entry, i)) {
       quote = CharLength(entry, i) == 1 && (IsBlankOrControl(entry[i]) || entry[i] == '"' || entry[i] == ',');

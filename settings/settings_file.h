@@ -36,7 +36,8 @@ std::string SettingsFileName();
 std::string SettingsSection();
 
 // The list text: entries joined with ",", an entry with a byte up to 0x20, a double quote or a comma written
-// between double quotes with its double quotes doubled; a list of one empty entry is written as two double quotes.
+// between double quotes with its double quotes doubled; an empty last entry (a list of one empty entry too) is
+// written as two double quotes.
 std::string ListToText(const TStrings& list);
 // Clears list and fills it with the entries of text.
 void TextToList(std::string_view text, TStrings& list);

@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{{"say \"hi\""}, "\"say \"\"hi\"\"\""}, ListCase{{"a\"b"}, "\"a\"\"b\""},
                     ListCase{{"a,b", "c"}, "\"a,b\",c"}, ListCase{{"tab\there"}, "\"tab\there\""},
                     ListCase{{"a", "", "b"}, "a,,b"}, ListCase{{"", "x"}, ",x"},
+                    // A bare empty last entry would be a comma at the end, which reads as nothing.
+                    ListCase{{"a", ""}, "a,\"\""}, ListCase{{"", ""}, ",\"\""},
                     // Bytes above 0x7F are no control bytes: a Shift-JIS path is written unquoted.
                     ListCase{{"C:\\\x93\xae\x89\xe6\\\x95\\.avi"}, "C:\\\x93\xae\x89\xe6\\\x95\\.avi"}));
 
