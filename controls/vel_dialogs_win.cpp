@@ -201,7 +201,8 @@ TVelOpenDialog::~TVelOpenDialog() { ReleaseSizeMemory(); }
 std::string TVelOpenDialog::FileName() const {
   if (FHandle != nullptr && !OldStyle()) {
     char path[MAX_PATH + 1] = {};
-    const LRESULT length = SendMessageA(GetParent(FHandle), CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+    const LRESULT length =
+        SendMessageA(GetParent(FHandle), CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
     if (length > 0) return path;
     return {};
   }

@@ -317,7 +317,8 @@ void TVelOpenPictureDialog::PaintPaintBox(HDC dc, const RECT& box) const {
   if (at.Width == FPicture.Width() && at.Height == FPicture.Height()) {
     FPicture.Draw(dc, box.left + at.Left, box.top + at.Top);
   } else {
-    const RECT target{box.left + at.Left, box.top + at.Top, box.left + at.Left + at.Width, box.top + at.Top + at.Height};
+    const RECT target{box.left + at.Left, box.top + at.Top, box.left + at.Left + at.Width,
+                      box.top + at.Top + at.Height};
     FPicture.StretchDraw(dc, target);
   }
 }

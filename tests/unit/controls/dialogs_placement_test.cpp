@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Left (top) test first: a dialog larger than the virtual screen keeps its left and top edge on it.
         TCase{"WiderAndTallerThanVirtualScreen", kSingle, Mode(poOwnerFormCenter), With(Dialog(1300, 900), Owner451),
               {0, 0}},
-        TCase{"DesignedWiderThanVirtualScreenTakesRightRule", kSingle, Mode(poDesigned, false, 30, 0), Dialog(1300, 300),
+        TCase{"DesignedWiderThanVirtualScreenTakesRightRule", kSingle, Mode(poDesigned, false, 30, 0),
+              Dialog(1300, 300),
               {-276, 0}},
         // The remembered size replaces the current one only when both are known.
         TCase{"RememberedSize", kSingle, Mode(poDesktopCenter), With(Dialog(563, 419), Remembered), {162, 89}},

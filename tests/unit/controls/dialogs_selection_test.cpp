@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         TSplitCase{"NothingAfterTheBufferEnd", 1252, "C:\\Movies\0a.avi"s, '\0', {"C:\\Movies\\a.avi"}},
         TSplitCase{"EmptyBuffer", 1252, "\0\0"s, '\0', {}},
         // Old-style dialogs separate short names with spaces.
-        TSplitCase{"SpaceSeparated", 1252, "C:\\MOVIES A.AVI B.AVI\0\0"s, ' ', {"C:\\MOVIES\\A.AVI", "C:\\MOVIES\\B.AVI"}},
+        TSplitCase{"SpaceSeparated", 1252, "C:\\MOVIES A.AVI B.AVI\0\0"s, ' ',
+                   {"C:\\MOVIES\\A.AVI", "C:\\MOVIES\\B.AVI"}},
         TSplitCase{"SpaceSeparatedSingleFile", 1252, "C:\\MOVIES\\A.AVI\0\0"s, ' ', {"C:\\MOVIES\\A.AVI"}},
         TSplitCase{"SpaceSeparatedRoot", 1252, "C:\\ A.AVI\0\0"s, ' ', {"C:\\A.AVI"}},
         // Double-byte names: a folder ending in a character whose second byte is 0x5C still needs its backslash.

@@ -93,7 +93,8 @@ bool SelectInList(HWND dialog, const std::string& name) {
     LVFINDINFOW find{};
     find.flags = LVFI_STRING;
     find.psz = wide.c_str();
-    index = static_cast<int>(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    index = static_cast<int>(
+        SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
     return index >= 0;
   });
   if (!listed) return false;
@@ -180,7 +181,8 @@ TEST_F(PictureDialogTest, PreviewFollowsTheSelection) {
     });
 
     SelectInList(dialog, "sub");
-    look(pane, "画像:", folder, [&] { return PixelOf(pane.PaintBox, w / 2, h / 2 - 20) == GetSysColor(COLOR_BTNFACE); });
+    look(pane, "画像:", folder,
+         [&] { return PixelOf(pane.PaintBox, w / 2, h / 2 - 20) == GetSysColor(COLOR_BTNFACE); });
     SelectInList(dialog, "broken.bmp");
     look(pane, "画像:", broken);
     SelectInList(dialog, "device.dib");
