@@ -1,0 +1,129 @@
+#pragma once
+// The background picture behind the movie: where the picture goes in each of the three layouts, the tiling of
+// the virtual screen, and the walk through PictureList that shows one picture per change, drops the entries
+// whose file cannot be shown and reshuffles at each wrap.
+//
+// Real products and quotients are taken in extended precision (long double), rounded half to even; integer
+// halves truncate toward zero.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "app/org_unit.h"
+#include "app/random.h"
+#include "settings/settings_file.h"
+
+// A rectangle in the saver window's coordinates.
+struct TBackgroundRect {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  friend bool operator==(const TBackgroundRect&, const TBackgroundRect&) = default;
+};
+
+// The sizes a layout depends on, asked afresh for every change.
+struct TBackgroundArea {
+  std::int32_t SaverAreaWidth = 0;
+  std::int32_t SaverAreaHeight = 0;
+  std::int32_t VirtualScreenWidth = 0;
+  std::int32_t VirtualScreenHeight = 0;
+};
+
+// The tiles of one picture over the virtual screen, from its top left corner: Columns × Rows copies at the
+// picture's own size, the last column and the last row cut where they pass the right and bottom edges.
+struct TTileGrid {
+  std::int32_t Width = 0;  // the virtual screen's size: the tile bitmap's
+  std::int32_t Height = 0;
+  std::int32_t Columns = 0;
+  std::int32_t Rows = 0;
+  std::int32_t TileWidth = 0;   // the picture's size
+  std::int32_t TileHeight = 0;
+  std::int32_t LastWidth = 0;   // what the last column and the last row show of the picture
+  std::int32_t LastHeight = 0;
+  friend bool operator==(const TTileGrid&, const TTileGrid&) = default;
+};
+
+// Where BackImage goes and what it shows.
+struct TBackgroundLayout {
+  TBackgroundRect Bounds;  // BackImage's bounds; its bitmap is scaled to them
+  bool Tiled = false;      // true: BackImage shows a bitmap of the virtual screen's size holding Tiles
+  TTileGrid Tiles;
+  friend bool operator==(const TBackgroundLayout&, const TBackgroundLayout&) = default;
+};
+
+// A picture that cannot be laid out (tiling a picture without width or height, a size beyond 32 bits); it
+// drops the entry like a file that cannot be loaded.
+class EBackgroundLayout : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// ipCenter: the picture scaled by PreviewScale (SaverAreaHeight / VirtualScreenHeight), centred in the window;
+// a picture larger than the window is cut at its edges. ipArrange: the tiled virtual screen over the whole
+// window (pixel for pixel in rmSaver, reduced in a preview). ipMagnify: the picture stretched over the whole
+// window, proportions not kept.
+TBackgroundLayout LayoutBackground(TImagePos pos, std::int32_t pictureWidth, std::int32_t pictureHeight,
+                                   const TBackgroundArea& area);
+
+// Columns = CeilInt(screenWidth / width), rows = CeilInt(screenHeight / height), from real quotients.
+TTileGrid ArrangeTiles(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t screenWidth,
+                       std::int32_t screenHeight);
+
+// The part of the tile bitmap that tile (column, row) covers, cut at the bitmap's edges.
+TBackgroundRect TileRect(const TTileGrid& grid, std::int32_t column, std::int32_t row);
+
+// Fills a top-down 32-bit bitmap of width × height pixels (stride = width) with copies of the picture at its
+// own size, from the top left corner, exactly as ArrangeTiles lays them out. The rows of the first band are
+// assembled from the picture; every later band is a copy of the bands above it.
+void TileBitmap(const std::uint32_t* picture, std::int32_t pictureWidth, std::int32_t pictureHeight,
+                std::uint32_t* target, std::int32_t width, std::int32_t height);
+
+// BackDrawTimer's interval for "Timer" seconds. Below 0 gives 0 (the timer never fires, as for 0); more than
+// the system timer's longest period (0x7FFFFFFF ms, about 24.8 days) gives that period, so a large setting
+// means "very rarely" instead of wrapping around to some short interval.
+std::uint32_t BackDrawInterval(std::int32_t seconds);
+
+// What the picture walk asks of the saver window.
+class TBackgroundView {
+ public:
+  virtual ~TBackgroundView() = default;
+  // The saver area and virtual screen now.
+  virtual TBackgroundArea Area() = 0;
+  // Loads the file with the picture loader and holds it for ShowPicture; returns its width and height. Throws
+  // when it cannot be loaded.
+  virtual void LoadPicture(const std::string& path, std::int32_t& width, std::int32_t& height) = 0;
+  // Builds the bitmap of the picture just loaded for the layout and gives it to BackImage. Throws when the
+  // bitmap cannot be made; BackImage then keeps what it showed.
+  virtual void ShowPicture(const TBackgroundLayout& layout) = 0;
+  virtual void DisableTimer() = 0;
+};
+
+class TBackground {
+ public:
+  // The list, settings and view belong to the saver window and outlive this.
+  TBackground(TStrings& list, TSaverSettings& settings, TBackgroundView& view, TRandomSource& random)
+      : FList(list), FSettings(settings), FView(view), FRandom(random) {}
+
+  // The position of the next picture to show.
+  std::int32_t PictureIndex() const { return FPictureIndex; }
+  void SetPictureIndex(std::int32_t index) { FPictureIndex = index; }
+
+  // Shows the picture at FPictureIndex, sets PrevImage to its path and advances (to 0 after the last entry,
+  // reshuffling when RandomImage is on). An entry that fails is removed and the one that moves into its place
+  // (or the first, after the last) is tried at once, until a picture is shown or the list is empty; when at
+  // most one entry is left the timer is switched off. Nothing is reported and nothing escapes.
+  void DrawBackground();
+
+ private:
+  // One attempt at the entry at FPictureIndex; throws when it fails.
+  void ShowCurrent();
+
+  TStrings& FList;
+  TSaverSettings& FSettings;
+  TBackgroundView& FView;
+  TRandomSource& FRandom;
+  std::int32_t FPictureIndex = 0;
+};

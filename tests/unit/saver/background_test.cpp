@@ -1,0 +1,358 @@
+#include "saver/background.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "placement_scripted_random.h"
+
+namespace {
+
+constexpr TBackgroundArea kScreen{1024, 768, 1024, 768};
+constexpr TBackgroundArea kPreview{128, 96, 1024, 768};
+
+// ---- Layouts
+
+struct TLayoutCase {
+  std::string Name;
+  TImagePos Pos;
+  std::int32_t Width, Height;
+  TBackgroundArea Area;
+  TBackgroundRect Bounds;
+  TTileGrid Tiles;  // only for ipArrange
+};
+
+TEST(LayoutBackground, Table) {
+  const std::vector<TLayoutCase> cases = {
+      {"centred at its own size", ipCenter, 640, 480, kScreen, {192, 144, 640, 480}, {}},
+      {"larger than the window: cut at all four edges", ipCenter, 2000, 1000, kScreen, {-488, -116, 2000, 1000}, {}},
+      {"an odd excess truncates toward zero", ipCenter, 1029, 771, kScreen, {-2, -1, 1029, 771}, {}},
+      {"preview at scale 0.125", ipCenter, 640, 480, kPreview, {24, 18, 80, 60}, {}},
+      // 0.125 x 4 = 0.5 goes to 0 and 0.125 x 12 = 1.5 to 2: halves to the even neighbour.
+      {"preview rounds halves to even", ipCenter, 4, 12, kPreview, {64, 47, 0, 2}, {}},
+      {"a picture without pixels is centred empty", ipCenter, 0, 0, kScreen, {512, 384, 0, 0}, {}},
+      {"300 x 200 tiled: 4 x 4, last column 124 and last row 168 wide", ipArrange, 300, 200, kScreen,
+       {0, 0, 1024, 768}, {1024, 768, 4, 4, 300, 200, 124, 168}},
+      {"256 x 256 tiled: exactly 4 x 3", ipArrange, 256, 256, kScreen, {0, 0, 1024, 768}, {1024, 768, 4, 3, 256, 256, 256, 256}},
+      {"tiled in a preview: the full-screen tiling over the preview", ipArrange, 300, 200, kPreview,
+       {0, 0, 128, 96}, {1024, 768, 4, 4, 300, 200, 124, 168}},
+      {"tiled over two monitors side by side", ipArrange, 300, 200, {2048, 768, 2048, 768}, {0, 0, 2048, 768},
+       {2048, 768, 7, 4, 300, 200, 248, 168}},
+      {"tiled with a picture larger than the screen: one cut tile", ipArrange, 2000, 1000, kScreen,
+       {0, 0, 1024, 768}, {1024, 768, 1, 1, 2000, 1000, 1024, 768}},
+      {"stretched: a square over 4:3, the whole window", ipMagnify, 300, 300, kScreen, {0, 0, 1024, 768}, {}},
+      {"stretched in a preview", ipMagnify, 640, 480, kPreview, {0, 0, 128, 96}, {}},
+  };
+  for (const TLayoutCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBackgroundLayout layout = LayoutBackground(c.Pos, c.Width, c.Height, c.Area);
+    EXPECT_EQ(layout.Bounds, c.Bounds);
+    EXPECT_EQ(layout.Tiled, c.Pos == ipArrange);
+    EXPECT_EQ(layout.Tiles, c.Tiles);
+  }
+}
+
+TEST(LayoutBackground, TilingAPictureWithoutWidthOrHeightFails) {
+  EXPECT_THROW(LayoutBackground(ipArrange, 0, 200, kScreen), EBackgroundLayout);
+  EXPECT_THROW(LayoutBackground(ipArrange, 300, 0, kScreen), EBackgroundLayout);
+}
+
+TEST(TileRect, LastColumnAndRowAreCut) {
+  const TTileGrid grid = ArrangeTiles(300, 200, 1024, 768);
+  EXPECT_EQ(TileRect(grid, 0, 0), (TBackgroundRect{0, 0, 300, 200}));
+  EXPECT_EQ(TileRect(grid, 3, 0), (TBackgroundRect{900, 0, 124, 200}));
+  EXPECT_EQ(TileRect(grid, 0, 3), (TBackgroundRect{0, 600, 300, 168}));
+  EXPECT_EQ(TileRect(grid, 3, 3), (TBackgroundRect{900, 600, 124, 168}));
+}
+
+// ---- The tile bitmap
+
+TEST(TileBitmap, EveryPixelComesFromItsTile) {
+  struct TCase {
+    std::int32_t PictureWidth, PictureHeight, Width, Height;
+  };
+  const std::vector<TCase> cases = {
+      {3, 2, 8, 5},    // cut in both directions
+      {3, 2, 6, 4},    // whole tiles only
+      {3, 2, 2, 1},    // smaller than one tile
+      {1, 1, 7, 3},    // one pixel repeated
+      {5, 3, 37, 29},  // several doublings, each ending in a cut
+      {7, 1, 7, 9},    // one column, many rows
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.PictureWidth << "x" << c.PictureHeight << " into " << c.Width << "x"
+                                    << c.Height);
+    std::vector<std::uint32_t> picture;
+    for (std::int32_t y = 0; y < c.PictureHeight; ++y) {
+      for (std::int32_t x = 0; x < c.PictureWidth; ++x) picture.push_back(0xFF000000u | static_cast<std::uint32_t>(y * 256 + x));
+    }
+    // Exactly the bitmap's size: a write past it is caught by the address sanitizer.
+    std::vector<std::uint32_t> target(static_cast<std::size_t>(c.Width) * static_cast<std::size_t>(c.Height), 0);
+    TileBitmap(picture.data(), c.PictureWidth, c.PictureHeight, target.data(), c.Width, c.Height);
+    int wrong = 0;
+    for (std::int32_t y = 0; y < c.Height; ++y) {
+      for (std::int32_t x = 0; x < c.Width; ++x) {
+        const std::uint32_t want = picture[static_cast<std::size_t>((y % c.PictureHeight) * c.PictureWidth +
+                                                                    x % c.PictureWidth)];
+        if (target[static_cast<std::size_t>(y * c.Width + x)] != want && wrong++ < 3) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(BackDrawInterval, SecondsToMillisecondsWithinTheTimersRange) {
+  const std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
+  const std::vector<std::pair<std::int32_t, std::uint32_t>> cases = {
+      {0, 0},
+      {5, 5000},
+      {60, 60000},
+      {-1, 0},
+      {std::numeric_limits<std::int32_t>::min(), 0},
+      {2147483, 2147483000u},  // the last whole second below the longest period
+      {2147484, 0x7FFFFFFFu},  // would wrap in 32 bits
+      {maxInt, 0x7FFFFFFFu},
+  };
+  for (const auto& [seconds, ms] : cases) EXPECT_EQ(BackDrawInterval(seconds), ms) << seconds << " s";
+}
+
+// ---- The picture walk
+
+struct TScriptedPicture {
+  std::int32_t Width = 640;
+  std::int32_t Height = 480;
+  bool ShowFails = false;  // loads, but no bitmap can be made for it
+};
+
+using TLog = std::vector<std::string>;
+
+class TScriptedBackgroundView final : public TBackgroundView {
+ public:
+  TBackgroundArea Area() override { return ScreenArea; }
+  void LoadPicture(const std::string& path, std::int32_t& width, std::int32_t& height) override {
+    const char probe = 0;
+    const auto here = reinterpret_cast<std::uintptr_t>(&probe);
+    StackLow = std::min(StackLow, here);
+    StackHigh = std::max(StackHigh, here);
+    const auto found = Files.find(path);
+    if (found == Files.end()) {
+      Log.push_back("load-fail " + path);
+      throw std::runtime_error("cannot open " + path);
+    }
+    Log.push_back("load " + path);
+    FLoaded = path;
+    width = found->second.Width;
+    height = found->second.Height;
+  }
+  void ShowPicture(const TBackgroundLayout& layout) override {
+    if (Files.at(FLoaded).ShowFails) {
+      Log.push_back("show-fail " + FLoaded);
+      throw std::bad_alloc();
+    }
+    Log.push_back("show " + FLoaded);
+    OnScreen = FLoaded;
+    Layout = layout;
+  }
+  void DisableTimer() override {
+    Log.push_back("timer off");
+    TimerEnabled = false;
+  }
+  TLog TakeLog() {
+    TLog log;
+    log.swap(Log);
+    return log;
+  }
+
+  TBackgroundArea ScreenArea = kScreen;
+  std::map<std::string, TScriptedPicture> Files;
+  TLog Log;
+  std::string OnScreen;
+  TBackgroundLayout Layout;
+  bool TimerEnabled = true;
+  // Lowest and highest stack address seen at a load, to tell a loop from recursion.
+  std::uintptr_t StackLow = UINTPTR_MAX, StackHigh = 0;
+
+ private:
+  std::string FLoaded;
+};
+
+class BackgroundTest : public ::testing::Test {
+ protected:
+  void Present(std::initializer_list<std::string> files) {
+    for (const auto& f : files) View.Files[f] = TScriptedPicture{};
+  }
+
+  TStrings List;
+  TSaverSettings Settings;
+  TScriptedBackgroundView View;
+  TScriptedRandom Random;
+  TBackground Background{List, Settings, View, Random};
+};
+
+TEST_F(BackgroundTest, ShowsInOrderAndPrevImageNamesThePictureOnScreen) {
+  List = {"a.bmp", "b.jpg"};
+  Present({"a.bmp", "b.jpg"});
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load a.bmp", "show a.bmp"}));
+  EXPECT_EQ(Settings.PrevImage, "a.bmp");
+  EXPECT_EQ(Background.PictureIndex(), 1);  // already the next one
+  EXPECT_EQ(View.Layout, LayoutBackground(ipCenter, 640, 480, kScreen));
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load b.jpg", "show b.jpg"}));
+  EXPECT_EQ(Settings.PrevImage, "b.jpg");
+  EXPECT_EQ(Background.PictureIndex(), 0);
+  EXPECT_TRUE(Random.Asked.empty());  // no shuffle without RandomImage
+  EXPECT_TRUE(View.TimerEnabled);
+}
+
+TEST_F(BackgroundTest, TheLayoutFollowsImagePosAndTheAreaOfTheMoment) {
+  List = {"a.bmp"};
+  View.Files["a.bmp"] = TScriptedPicture{300, 200, false};
+  Settings.ImagePos = ipArrange;
+  View.ScreenArea = kPreview;
+  Background.DrawBackground();
+  EXPECT_EQ(View.Layout, LayoutBackground(ipArrange, 300, 200, kPreview));
+  Settings.ImagePos = ipMagnify;
+  View.ScreenArea = kScreen;
+  Background.DrawBackground();
+  EXPECT_EQ(View.Layout, LayoutBackground(ipMagnify, 300, 200, kScreen));
+}
+
+TEST_F(BackgroundTest, SecondOfThreeMissingIsDroppedAtItsTurn) {
+  List = {"a.bmp", "b.bmp", "c.bmp"};
+  Present({"a.bmp", "c.bmp"});
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load a.bmp", "show a.bmp"}));
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load-fail b.bmp", "load c.bmp", "show c.bmp"}));
+  EXPECT_EQ(List, (TStrings{"a.bmp", "c.bmp"}));
+  EXPECT_EQ(Settings.PrevImage, "c.bmp");
+  EXPECT_EQ(Background.PictureIndex(), 0);
+  EXPECT_TRUE(View.TimerEnabled);  // two entries left
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load a.bmp", "show a.bmp"}));
+}
+
+TEST_F(BackgroundTest, ThirdOfThreeMissingWrapsToTheFirst) {
+  List = {"a.bmp", "b.bmp", "c.bmp"};
+  Present({"a.bmp", "b.bmp"});
+  Background.DrawBackground();
+  Background.DrawBackground();
+  View.TakeLog();
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load-fail c.bmp", "load a.bmp", "show a.bmp"}));
+  EXPECT_EQ(List, (TStrings{"a.bmp", "b.bmp"}));
+  EXPECT_EQ(Background.PictureIndex(), 1);
+}
+
+TEST_F(BackgroundTest, OneLeftSwitchesTheTimerOffAndIsShownAgainAtEveryChange) {
+  List = {"a.bmp", "b.bmp"};
+  Present({"a.bmp"});
+  Background.DrawBackground();
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load a.bmp", "show a.bmp", "load-fail b.bmp", "timer off", "load a.bmp",
+                                  "show a.bmp"}));
+  EXPECT_EQ(List, (TStrings{"a.bmp"}));
+  EXPECT_FALSE(View.TimerEnabled);
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load a.bmp", "show a.bmp"}));
+  EXPECT_EQ(Background.PictureIndex(), 0);
+}
+
+TEST_F(BackgroundTest, ASingleEntryFromTheStartKeepsTheTimer) {
+  List = {"a.bmp"};
+  Present({"a.bmp"});
+  Background.DrawBackground();
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load a.bmp", "show a.bmp", "load a.bmp", "show a.bmp"}));
+  EXPECT_TRUE(View.TimerEnabled);
+}
+
+TEST_F(BackgroundTest, AllFailingEmptiesTheListAndKeepsTheLastPicture) {
+  List = {"a.bmp", "b.bmp", "c.bmp"};
+  Present({"a.bmp"});
+  Background.DrawBackground();
+  View.Files.clear();  // every file is gone from now on
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load a.bmp", "show a.bmp", "load-fail b.bmp", "load-fail c.bmp", "timer off",
+                                  "load-fail a.bmp", "timer off"}));
+  EXPECT_TRUE(List.empty());
+  EXPECT_EQ(View.OnScreen, "a.bmp");
+  EXPECT_EQ(Settings.PrevImage, "a.bmp");
+  // Later changes find no entry and do nothing more.
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"timer off"}));
+  EXPECT_TRUE(List.empty());
+}
+
+TEST_F(BackgroundTest, NoPictureShownKeepsThePrevImageReadAtStart) {
+  Settings.PrevImage = "C:\\old.bmp";
+  List = {"a.bmp", "b.bmp"};
+  Background.DrawBackground();
+  EXPECT_TRUE(List.empty());
+  EXPECT_EQ(Settings.PrevImage, "C:\\old.bmp");
+  EXPECT_EQ(View.OnScreen, "");
+}
+
+TEST_F(BackgroundTest, AFailureAfterLoadingDropsTheEntryAndLeavesPrevImage) {
+  List = {"empty.wmf", "huge.bmp", "c.bmp"};
+  Settings.ImagePos = ipArrange;
+  View.Files["empty.wmf"] = TScriptedPicture{0, 0, false};  // cannot be tiled
+  View.Files["huge.bmp"] = TScriptedPicture{640, 480, true};
+  Present({"c.bmp"});
+  Settings.PrevImage = "before.bmp";
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load empty.wmf", "load huge.bmp", "show-fail huge.bmp", "timer off",
+                                  "load c.bmp", "show c.bmp"}));
+  EXPECT_EQ(List, (TStrings{"c.bmp"}));
+  EXPECT_EQ(Settings.PrevImage, "c.bmp");
+}
+
+TEST_F(BackgroundTest, EveryWrapReshufflesWithRandomImage) {
+  Settings.RandomImage = true;
+  List = {"a.bmp", "b.bmp", "c.bmp"};
+  Present({"a.bmp", "b.bmp", "c.bmp"});
+  Random = TScriptedRandom({0, 1, 0});  // k=3: swap 2 and 0; k=2: 1 with 1; k=1: 0 with 0
+  Background.DrawBackground();
+  Background.DrawBackground();
+  EXPECT_TRUE(Random.Asked.empty());
+  Background.DrawBackground();
+  EXPECT_EQ(Random.Asked, (std::vector<std::int32_t>{3, 2, 1}));
+  EXPECT_EQ(List, (TStrings{"c.bmp", "b.bmp", "a.bmp"}));
+  EXPECT_EQ(Background.PictureIndex(), 0);
+  // The picture just shown may come first again.
+  EXPECT_EQ(Settings.PrevImage, "c.bmp");
+  View.TakeLog();
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load c.bmp", "show c.bmp"}));
+}
+
+TEST_F(BackgroundTest, APictureReachedAfterADropAtTheEndWrapsLikeAnyOther) {
+  Settings.RandomImage = true;
+  List = {"a.bmp", "b.bmp"};
+  Present({"a.bmp"});
+  Background.SetPictureIndex(1);
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load-fail b.bmp", "timer off", "load a.bmp", "show a.bmp"}));
+  EXPECT_EQ(Random.Asked, (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(BackgroundTest, ALongListOfMissingFilesIsDroppedInALoop) {
+  for (int i = 0; i < 3000; ++i) List.push_back("missing" + std::to_string(i) + ".bmp");
+  List.push_back("last.bmp");
+  Present({"last.bmp"});
+  Background.DrawBackground();
+  EXPECT_EQ(List, (TStrings{"last.bmp"}));
+  EXPECT_EQ(View.OnScreen, "last.bmp");
+  // Every attempt ran at the same stack depth: recursion would have moved it by thousands of frames.
+  EXPECT_LT(View.StackHigh - View.StackLow, 4096u);
+}
+
+}  // namespace
