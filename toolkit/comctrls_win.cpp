@@ -119,6 +119,6 @@ int TTabSheet::PageIndex() const {
 
 void TTabSheet::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
-  params.Style |= WS_CLIPCHILDREN;
+  // No WS_CLIPCHILDREN: a group box draws only its frame and caption, so the page must paint under it.
   params.ExStyle |= WS_EX_CONTROLPARENT;
 }

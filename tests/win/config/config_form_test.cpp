@@ -1,0 +1,520 @@
+// The settings dialog with its real windows: loading and saving the user's section, the enabling rules as the
+// controls show them, the list and colour buttons with scripted dialogs, the owner rules of the two settings
+// modes, and the failures that must leave the dialog usable.
+
+#include "config/config_form_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/application_win.h"
+#include "app/run_mode.h"
+#include "config/dual_list_dlg_win.h"
+#include "win/config/config_test_support.h"
+#include "win/support/toolkit_test_win.h"
+
+namespace {
+
+using config_test::IniExists;
+using config_test::ReadIni;
+using config_test::RemoveIni;
+using config_test::Section;
+using config_test::WriteIni;
+
+// The dialog with scripted users in place of the file, order and colour dialogs.
+class TScriptedConfigForm : public TConfigForm {
+ public:
+  std::function<bool(TVelOpenDialog&, TStrings&)> OnOpenDialog;
+  std::function<int(TStrings&)> OnOrderDialog;  // empty: the real order-change dialog
+  std::function<bool(TVelColorDialog&)> OnColorDialog;
+  int VersionShown = 0;
+
+ protected:
+  bool ExecuteOpenDialog(TVelOpenDialog& dialog, TStrings& chosen) override { return OnOpenDialog(dialog, chosen); }
+  int ExecuteOrderDialog(TStrings& files) override {
+    return OnOrderDialog ? OnOrderDialog(files) : TConfigForm::ExecuteOrderDialog(files);
+  }
+  bool ExecuteColorDialog(TVelColorDialog& dialog) override { return OnColorDialog(dialog); }
+  void ExecuteVersionDialog() override { ++VersionShown; }
+};
+
+const std::vector<std::string> DefaultKeys = {
+    "MovieFiles=",   "RamdomMovie=0",   "MutePlay=0",    "Continue=0",    "SaveSize=1",   "ScreenSize=0",
+    "RamdomSize=0",  "SaveSizeRate=100", "ScreenSizeRate=100", "RandomPos=0", "UseImage=0", "ImageFiles=",
+    "RamdomImage=0", "Color=clBlack",   "ImageCenter=1", "ImageArrange=0", "ImageMagnify=0", "ChangeTiming=1",
+    "TimerTiming=0", "Timer=60"};
+
+class ConfigFormTest : public TWindowsTest {
+ protected:
+  void SetUp() override {
+    RunMode = rmConfigStandalone;
+    RemoveIni();
+  }
+  void TearDown() override {
+    RunMode = rmConfigStandalone;
+    RemoveIni();
+    TWindowsTest::TearDown();
+  }
+
+  // Creates the dialog's window (which loads the settings) and shows it.
+  void Open() {
+    Form.Show();
+    PumpPending();
+  }
+  void Click(std::string_view name) {
+    SendMessageW(Form.Control<TWinControl>(name).Handle(), BM_CLICK, 0, 0);
+    PumpPending();
+  }
+  bool Checked(std::string_view name) {
+    if (auto* box = dynamic_cast<TCheckBox*>(&Form.Control<TWinControl>(name))) {
+      const bool shown = SendMessageW(box->WindowHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+      EXPECT_EQ(shown, box->Checked()) << name;
+      return box->Checked();
+    }
+    auto& radio = Form.Control<TRadioButton>(name);
+    EXPECT_EQ(SendMessageW(radio.WindowHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED, radio.Checked()) << name;
+    return radio.Checked();
+  }
+  bool Enabled(std::string_view name) {
+    auto& control = Form.Control<TWinControl>(name);
+    EXPECT_EQ(IsWindowEnabled(control.WindowHandle()) != FALSE, control.Enabled()) << name;
+    return control.Enabled();
+  }
+  std::vector<std::string> Lines(std::string_view name) {
+    auto& box = Form.Control<TListBox>(name);
+    std::vector<std::string> lines;
+    const auto count = static_cast<int>(SendMessageW(box.WindowHandle(), LB_GETCOUNT, 0, 0));
+    EXPECT_EQ(count, box.Count());
+    for (int i = 0; i < box.Count(); ++i) lines.push_back(box.Item(i));
+    return lines;
+  }
+  std::string Caption(std::string_view name) { return Form.Control<TWinControl>(name).Text(); }
+
+  TScriptedConfigForm Form;
+};
+
+TEST_F(ConfigFormTest, WithoutAFileTheDefaultsAreShownAndOkWritesTheTwentyKeysInOrder) {
+  Open();
+  EXPECT_TRUE(Lines("Movie_ListBox").empty());
+  EXPECT_TRUE(Lines("Image_ListBox").empty());
+  EXPECT_TRUE(Checked("SaveSize_RadioButton"));
+  EXPECT_FALSE(Checked("ScreenSize_RadioButton"));
+  EXPECT_EQ(Form.Control<TVelTrackBar>("SaveSize_TrackBarEx").Position(), 100);
+  EXPECT_EQ(Form.Control<TVelTrackBar>("ScreenSize_TrackBarEx").Position(), 100);
+  EXPECT_EQ(Caption("SaveSize_Label"), "100%");
+  EXPECT_EQ(Caption("ScreenSize_Label"), "100%");
+  EXPECT_FALSE(Enabled("ScreenSize_TrackBarEx"));
+  EXPECT_TRUE(Checked("ImageCenter_RadioButton"));
+  EXPECT_TRUE(Checked("ChangeTiming_RadioButton"));
+  EXPECT_EQ(Form.Control<TVelUpDownEdit>("ImageTimer_UpDownEdit").Position(), 60);
+  EXPECT_EQ(Form.Control<TPanel>("Color_Panel").Color(), clBlack);
+  EXPECT_FALSE(Checked("UseImage_CheckBox"));
+  for (const char* off : {"Image_ListBox", "ImageAdd_Button", "ImageChange_Button", "ImageDelete_Button",
+                          "RamdomImage_CheckBox", "ImageCenter_RadioButton", "ImageArrange_RadioButton",
+                          "ImageMagnify_RadioButton", "ChangeTiming_RadioButton", "ImageTimer_RadioButton",
+                          "ImageTimer_UpDownEdit", "ImageTimer_Label", "MovieDelete_Button", "MovieChange_Button",
+                          "RamdomMovie_CheckBox"}) {
+    EXPECT_FALSE(Enabled(off)) << off;
+  }
+  for (const char* on : {"UseImage_CheckBox", "Image_GroupBox", "ImagePos_GroupBox", "ImageTiming_GroupBox",
+                         "Color_Panel", "Color_Button", "MovieAdd_Button"}) {
+    EXPECT_TRUE(Enabled(on)) << on;
+  }
+  EXPECT_EQ(Form.Control<TPageControl>("PageControl2").ActivePageIndex(), 0);
+  EXPECT_FALSE(IniExists()) << "nothing is written before OK";
+
+  Click("OK_Button");
+  EXPECT_FALSE(Form.HandleAllocated()) << "OK closes the dialog";
+  EXPECT_EQ(ReadIni(), Section(DefaultKeys));
+}
+
+TEST_F(ConfigFormTest, OkKeepsEveryOtherKeySectionAndTheCustomColours) {
+  const std::string other = "[UserName=someone else]\r\nMovieFiles=x.avi\r\n\r\n";
+  WriteIni(other + Section({"PrevMovie=C:\\m.avi", "CustomColors=ColorA=123456", "MovieFiles=C:\\a.avi,\"C:\\my dir\\b.avi\"",
+                            "SaveSize=0", "ScreenSize=1", "SaveSizeRate=1000", "Timer=1", "UseImage=1",
+                            "ImageFiles=C:\\p.bmp", "Color=clRed", "Unknown=kept"}));
+  Open();
+  EXPECT_EQ(Form.MovieFiles(), (TStrings{"C:\\a.avi", "C:\\my dir\\b.avi"}));
+  EXPECT_EQ(Lines("Movie_ListBox"), (std::vector<std::string>{"C:\\a.avi", "C:\\my dir\\b.avi"}));
+  EXPECT_TRUE(Checked("ScreenSize_RadioButton"));
+  EXPECT_EQ(Form.Control<TVelTrackBar>("SaveSize_TrackBarEx").Position(), 400) << "held within the slider's range";
+  EXPECT_EQ(Caption("SaveSize_Label"), "400%");
+  EXPECT_EQ(Form.Control<TVelUpDownEdit>("ImageTimer_UpDownEdit").Position(), 5);
+  EXPECT_EQ(Form.Control<TPanel>("Color_Panel").Color(), 0x0000FF);
+  EXPECT_TRUE(Enabled("ScreenSize_TrackBarEx"));
+  EXPECT_FALSE(Enabled("SaveSize_TrackBarEx"));
+  EXPECT_TRUE(Enabled("ImageDelete_Button"));
+  EXPECT_FALSE(Enabled("ImageChange_Button"));
+
+  Click("OK_Button");
+  EXPECT_EQ(ReadIni(), other + Section({"PrevMovie=C:\\m.avi", "CustomColors=ColorA=123456",
+                                        "MovieFiles=C:\\a.avi,\"C:\\my dir\\b.avi\"", "SaveSize=0", "ScreenSize=1",
+                                        "SaveSizeRate=400", "Timer=5", "UseImage=1", "ImageFiles=C:\\p.bmp",
+                                        "Color=clRed", "Unknown=kept", "RamdomMovie=0", "MutePlay=0", "Continue=0",
+                                        "RamdomSize=0", "ScreenSizeRate=100", "RandomPos=0", "RamdomImage=0",
+                                        "ImageCenter=1", "ImageArrange=0", "ImageMagnify=0", "ChangeTiming=1",
+                                        "TimerTiming=0"}));
+}
+
+TEST_F(ConfigFormTest, CancelEscAndTheCloseBoxWriteNothing) {
+  const struct {
+    const char* Name;
+    std::function<void(TScriptedConfigForm&)> Close;
+  } cases[] = {
+      {"Cancel", [](TScriptedConfigForm& f) {
+         SendMessageW(f.Control<TWinControl>("Cancel_Button").Handle(), BM_CLICK, 0, 0);
+       }},
+      {"Esc", [](TScriptedConfigForm& f) {
+         PostMessageW(f.Control<TWinControl>("Movie_ListBox").Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+       }},
+      {"close box", [](TScriptedConfigForm& f) { PostMessageW(f.WindowHandle(), WM_CLOSE, 0, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const bool withFile : {false, true}) {
+      RemoveIni();
+      if (withFile) WriteIni(Section({"MutePlay=0"}));
+      TScriptedConfigForm form;
+      form.Show();
+      form.Control<TCheckBox>("Mute_CheckBox").SetChecked(true);
+      c.Close(form);
+      EXPECT_TRUE(PumpUntil([&] { return !form.HandleAllocated(); }));
+      EXPECT_EQ(IniExists(), withFile);
+      if (withFile) {
+        EXPECT_EQ(ReadIni(), Section({"MutePlay=0"}));
+      }
+    }
+  }
+}
+
+TEST_F(ConfigFormTest, TheSizeChoiceDrivesTheSlidersAndTheLabelsFollowThem) {
+  Open();
+  Click("RamdomSize_RadioButton");
+  EXPECT_FALSE(Checked("SaveSize_RadioButton"));
+  for (const char* off : {"SaveSize_TrackBarEx", "SaveSize_Label", "ScreenSize_TrackBarEx", "ScreenSize_Label"}) {
+    EXPECT_FALSE(Enabled(off)) << off;
+  }
+  Click("ScreenSize_RadioButton");
+  EXPECT_FALSE(Checked("RamdomSize_RadioButton"));
+  EXPECT_FALSE(Enabled("SaveSize_TrackBarEx"));
+  EXPECT_TRUE(Enabled("ScreenSize_TrackBarEx"));
+  EXPECT_TRUE(Enabled("ScreenSize_Label"));
+
+  // A key on the slider: the control moves and reports, the label follows at once.
+  const HWND bar = Form.Control<TWinControl>("ScreenSize_TrackBarEx").WindowHandle();
+  SendMessageW(bar, WM_KEYDOWN, VK_LEFT, 0);
+  SendMessageW(bar, WM_KEYUP, VK_LEFT, 0);
+  EXPECT_EQ(Caption("ScreenSize_Label"), "99%");
+  EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), 99);
+}
+
+TEST_F(ConfigFormTest, StoredTimerTimingWithoutPicturesStaysCheckedButDisabledUntilPicturesAreUsed) {
+  WriteIni(Section({"ChangeTiming=0", "TimerTiming=1", "UseImage=0"}));
+  Open();
+  EXPECT_TRUE(Checked("ImageTimer_RadioButton"));
+  EXPECT_FALSE(Enabled("ImageTimer_RadioButton"));
+  EXPECT_FALSE(Enabled("ImageTimer_UpDownEdit"));
+  EXPECT_FALSE(Enabled("ImageTimer_Label"));
+  Click("UseImage_CheckBox");
+  EXPECT_TRUE(Checked("UseImage_CheckBox"));
+  EXPECT_TRUE(Enabled("ImageTimer_RadioButton"));
+  EXPECT_TRUE(Enabled("ImageTimer_UpDownEdit"));
+  EXPECT_TRUE(Enabled("ImageTimer_Label"));
+  Click("ChangeTiming_RadioButton");
+  EXPECT_FALSE(Enabled("ImageTimer_UpDownEdit"));
+  EXPECT_FALSE(Enabled("ImageTimer_Label"));
+}
+
+TEST_F(ConfigFormTest, NoSizeButtonStoredShowsNoneAndOkWritesThreeZeros) {
+  WriteIni(Section({"SaveSize=0", "ScreenSize=0"}));
+  Open();
+  EXPECT_FALSE(Checked("SaveSize_RadioButton"));
+  EXPECT_FALSE(Checked("ScreenSize_RadioButton"));
+  EXPECT_FALSE(Checked("RamdomSize_RadioButton"));
+  EXPECT_FALSE(Enabled("SaveSize_TrackBarEx"));
+  EXPECT_FALSE(Enabled("ScreenSize_TrackBarEx"));
+  Click("OK_Button");
+  const std::string text = ReadIni();
+  for (const char* key : {"SaveSize=0\r\n", "ScreenSize=0\r\n", "RamdomSize=0\r\n"}) {
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  }
+}
+
+TEST_F(ConfigFormTest, ACheckedRandomBoxOfASingleMovieStaysCheckedWhileDisabledAndIsSaved) {
+  WriteIni(Section({"MovieFiles=C:\\a.avi", "RamdomMovie=1"}));
+  Open();
+  EXPECT_TRUE(Enabled("MovieDelete_Button"));
+  EXPECT_FALSE(Enabled("MovieChange_Button"));
+  EXPECT_FALSE(Enabled("RamdomMovie_CheckBox"));
+  EXPECT_TRUE(Checked("RamdomMovie_CheckBox"));
+  Click("OK_Button");
+  EXPECT_NE(ReadIni().find("RamdomMovie=1\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigFormTest, AnUnreadableColourIsReportedAndTheDialogOpensWithWhatWasRead) {
+  WriteIni(Section({"MovieFiles=C:\\a.avi,C:\\b.avi", "UseImage=1", "ImageFiles=C:\\p.bmp", "Color=zz",
+                    "TimerTiming=1", "ChangeTiming=0"}));
+  Open();
+  ASSERT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_EQ(WideToUtf8(Errors.Shown[0].Text), "'zz' は整数ではありません");
+  Errors.Shown.clear();
+  EXPECT_TRUE(Form.HandleAllocated());
+  EXPECT_EQ(Lines("Movie_ListBox"), (std::vector<std::string>{"C:\\a.avi", "C:\\b.avi"}));
+  EXPECT_EQ(Lines("Image_ListBox"), (std::vector<std::string>{"C:\\p.bmp"}));
+  EXPECT_TRUE(Enabled("MovieChange_Button"));
+  EXPECT_TRUE(Enabled("RamdomMovie_CheckBox"));
+  EXPECT_TRUE(Enabled("ImageDelete_Button"));
+  EXPECT_FALSE(Enabled("ImageChange_Button"));
+  // The keys after "Color" were not read: the dialog's defaults.
+  EXPECT_TRUE(Checked("ChangeTiming_RadioButton"));
+  EXPECT_FALSE(Enabled("ImageTimer_UpDownEdit"));
+}
+
+TEST_F(ConfigFormTest, AFailedSaveIsReportedWritesNothingAndKeepsTheDialogOpen) {
+  WriteIni(Section({"MutePlay=0"}));
+  Open();
+  Form.Control<TCheckBox>("Mute_CheckBox").SetChecked(true);
+  ASSERT_TRUE(SetFileAttributesA(config_test::IniFile().c_str(), FILE_ATTRIBUTE_READONLY));
+  Click("OK_Button");
+  ASSERT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_EQ(WideToUtf8(Errors.Shown[0].Text), "ﾌｧｲﾙ " + config_test::IniFile() + " を作成できません");
+  Errors.Shown.clear();
+  EXPECT_TRUE(Form.HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(Form.WindowHandle()));
+  EXPECT_EQ(ReadIni(), Section({"MutePlay=0"}));
+  // Once the file can be written, OK again saves and closes.
+  ASSERT_TRUE(SetFileAttributesA(config_test::IniFile().c_str(), FILE_ATTRIBUTE_NORMAL));
+  Click("OK_Button");
+  EXPECT_FALSE(Form.HandleAllocated());
+  EXPECT_NE(ReadIni().find("MutePlay=1\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigFormTest, AddingAndDeletingWorkOnTheListAndRebuildTheListBox) {
+  Open();
+  int runs = 0;
+  Form.OnOpenDialog = [&](TVelOpenDialog& dialog, TStrings& chosen) {
+    ++runs;
+    EXPECT_EQ(&dialog, &Form.OpenDialog1);
+    EXPECT_EQ(dialog.Title, "再生ファイルの指定");
+    chosen = {"C:\\m\\a.avi", "C:\\m\\b.avi", "C:\\m\\a.avi"};
+    return true;
+  };
+  Click("MovieAdd_Button");
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(Form.MovieFiles(), (TStrings{"C:\\m\\a.avi", "C:\\m\\b.avi", "C:\\m\\a.avi"}));
+  EXPECT_EQ(Lines("Movie_ListBox").size(), 3u);
+  EXPECT_TRUE(Enabled("MovieChange_Button"));
+  EXPECT_TRUE(Enabled("RamdomMovie_CheckBox"));
+
+  auto& box = Form.Control<TListBox>("Movie_ListBox");
+  box.SetSelected(0, true);
+  box.SetSelected(2, true);
+  Click("MovieDelete_Button");
+  EXPECT_EQ(Form.MovieFiles(), TStrings{"C:\\m\\b.avi"});
+  EXPECT_TRUE(box.Selected(0));
+  EXPECT_FALSE(Enabled("MovieChange_Button"));
+
+  Form.OnOpenDialog = [](TVelOpenDialog&, TStrings& chosen) {
+    chosen = {"ignored.avi"};
+    return false;
+  };
+  Click("MovieAdd_Button");
+  EXPECT_EQ(Form.MovieFiles(), TStrings{"C:\\m\\b.avi"});
+  EXPECT_FALSE(box.Selected(0)) << "the list box was rebuilt without a selection";
+
+  Click("UseImage_CheckBox");
+  Form.OnOpenDialog = [&](TVelOpenDialog& dialog, TStrings& chosen) {
+    EXPECT_EQ(&dialog, &Form.OpenPictureDialog1);
+    chosen = {"C:\\p\\x.dib", "C:\\p\\y.rle"};
+    return true;
+  };
+  Click("ImageAdd_Button");
+  EXPECT_EQ(Form.ImageFiles(), (TStrings{"C:\\p\\x.dib", "C:\\p\\y.rle"}));
+  EXPECT_TRUE(Enabled("ImageChange_Button"));
+  Click("OK_Button");
+  EXPECT_NE(ReadIni().find("ImageFiles=C:\\p\\x.dib,C:\\p\\y.rle\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigFormTest, LongPathsAreShortenedToTheListBoxWidth) {
+  const std::string path = "C:\\" + std::string(60, 'f') + "\\" + std::string(60, 'g') + "\\movie.avi";
+  WriteIni(Section({"MovieFiles=" + path}));
+  Open();
+  const std::vector<std::string> lines = Lines("Movie_ListBox");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0], path);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 10), "\\movie.avi");
+  auto& box = Form.Control<TListBox>("Movie_ListBox");
+  EXPECT_LE(box.TextWidth(Utf8ToWide(lines[0])), box.ClientWidth() - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(Form.MovieFiles(), TStrings{path}) << "the list keeps the full path";
+}
+
+TEST_F(ConfigFormTest, TheOrderChangeDialogReordersOnOkOnly) {
+  WriteIni(Section({"MovieFiles=a.avi,b.avi,c.avi,d.avi"}));
+  Open();
+  // Select c, ">", select a, ">", OK: c, a, b, d.
+  config_test::TModalDriver driver(L"Cinelle.TDualListDlg", [](HWND dialog) {
+    const std::vector<HWND> lists = config_test::Children(dialog, L"Cinelle.TListBox");
+    const HWND include = config_test::Children(dialog, L"Cinelle.TSpeedButton", L">").at(0);
+    SendMessageW(lists.at(0), LB_SETSEL, TRUE, 2);
+    SendMessageW(include, BM_CLICK, 0, 0);
+    SendMessageW(lists.at(0), LB_SETSEL, FALSE, -1);
+    SendMessageW(lists.at(0), LB_SETSEL, TRUE, 0);
+    SendMessageW(include, BM_CLICK, 0, 0);
+    // Posted, as a click is: the modal loop looks at its result when a message arrives.
+    PostMessageW(config_test::Children(dialog, L"Cinelle.TButton", L"OK").at(0), BM_CLICK, 0, 0);
+  });
+  Click("MovieChange_Button");
+  ASSERT_TRUE(driver.Join());
+  EXPECT_EQ(Form.MovieFiles(), (TStrings{"c.avi", "a.avi", "b.avi", "d.avi"}));
+  EXPECT_EQ(Lines("Movie_ListBox"), (std::vector<std::string>{"c.avi", "a.avi", "b.avi", "d.avi"}));
+  EXPECT_TRUE(IsWindowEnabled(Form.WindowHandle())) << "the dialog is enabled again";
+
+  config_test::TModalDriver cancel(L"Cinelle.TDualListDlg", [](HWND dialog) {
+    SendMessageW(config_test::Children(dialog, L"Cinelle.TSpeedButton", L">>").at(0), BM_CLICK, 0, 0);
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+  });
+  Form.Control<TListBox>("Movie_ListBox").SetSelected(1, true);
+  Click("MovieChange_Button");
+  ASSERT_TRUE(cancel.Join());
+  EXPECT_EQ(Form.MovieFiles(), (TStrings{"c.avi", "a.avi", "b.avi", "d.avi"}));
+  EXPECT_TRUE(Form.Control<TListBox>("Movie_ListBox").Selected(1)) << "after Cancel the list box is not touched";
+}
+
+TEST_F(ConfigFormTest, TheColourButtonStoresTheCustomColoursAtOnce) {
+  WriteIni(Section({"Color=clBlack"}));
+  Open();
+  TColor given = -1;
+  TStrings givenCustom;
+  Form.OnColorDialog = [&](TVelColorDialog& dialog) {
+    given = dialog.Color;
+    givenCustom = dialog.CustomColors;
+    dialog.Color = 0x00FF00;
+    dialog.CustomColors[1] = "ColorB=ABCDEF";
+    return true;
+  };
+  Click("Color_Button");
+  EXPECT_EQ(given, clBlack);
+  EXPECT_EQ(givenCustom.size(), 16u);
+  EXPECT_EQ(Form.Control<TPanel>("Color_Panel").Color(), 0x00FF00);
+  const std::string stored = ReadIni();
+  EXPECT_NE(stored.find("CustomColors=ColorA=FFFFFF,ColorB=ABCDEF,ColorC=FFFFFF"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Color=clBlack\r\n"), std::string::npos) << "the colour itself waits for OK";
+  Click("Cancel_Button");
+  EXPECT_NE(ReadIni().find("ColorB=ABCDEF"), std::string::npos);
+  EXPECT_NE(ReadIni().find("Color=clBlack\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigFormTest, TheVersionButtonShowsTheAboutDialog) {
+  Open();
+  Click("Button1");
+  EXPECT_EQ(Form.VersionShown, 1);
+}
+
+TEST_F(ConfigFormTest, StandaloneTheDialogHasNoOwnerAndIsCentredOnTheDesktop) {
+  InitializeApplication(GetModuleHandleW(nullptr));
+  Open();
+  EXPECT_EQ(GetWindow(Form.WindowHandle(), GW_OWNER), nullptr);
+  RECT rect{};
+  GetWindowRect(Form.WindowHandle(), &rect);
+  EXPECT_EQ(rect.left, (1024 - (rect.right - rect.left)) / 2);
+  EXPECT_EQ(rect.top, (768 - (rect.bottom - rect.top)) / 2);
+  RECT client{};
+  GetClientRect(Form.WindowHandle(), &client);
+  EXPECT_EQ(client.right, 451);
+  EXPECT_EQ(client.bottom, 376);
+  EXPECT_EQ(GetWindowLongPtrW(Form.WindowHandle(), GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+}
+
+TEST_F(ConfigFormTest, ModalTheForegroundWindowOwnsTheDialogAndIsDisabledUntilItCloses) {
+  const struct {
+    const char* Name;
+    std::function<void(TScriptedConfigForm&)> Close;
+  } cases[] = {
+      {"OK", [](TScriptedConfigForm& f) { SendMessageW(f.Control<TWinControl>("OK_Button").Handle(), BM_CLICK, 0, 0); }},
+      {"Cancel", [](TScriptedConfigForm& f) {
+         SendMessageW(f.Control<TWinControl>("Cancel_Button").Handle(), BM_CLICK, 0, 0);
+       }},
+      {"close box", [](TScriptedConfigForm& f) { PostMessageW(f.WindowHandle(), WM_CLOSE, 0, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDialogForm caller;
+    caller.SetBounds(100, 80, 600, 500);
+    caller.Show();
+    SetForegroundWindow(caller.WindowHandle());
+    PumpPending();
+    ASSERT_EQ(GetForegroundWindow(), caller.WindowHandle());
+    RunMode = rmConfigModal;
+    TScriptedConfigForm form;
+    form.HandleNeeded();
+    EXPECT_EQ(GetParent(form.WindowHandle()), caller.WindowHandle());
+    EXPECT_FALSE(IsWindowEnabled(caller.WindowHandle()));
+    RECT rect{};
+    GetWindowRect(form.WindowHandle(), &rect);
+    EXPECT_EQ(rect.left, 100 + (600 - (rect.right - rect.left)) / 2) << "centred over the caller";
+    form.Show();
+    PumpPending();
+    c.Close(form);
+    EXPECT_TRUE(PumpUntil([&] { return !form.HandleAllocated(); }));
+    EXPECT_TRUE(IsWindowEnabled(caller.WindowHandle()));
+    RunMode = rmConfigStandalone;
+    RemoveIni();
+  }
+}
+
+TEST_F(ConfigFormTest, WhileDisabledAWindowOfTheApplicationWindowIsReownedToTheDialog) {
+  InitializeApplication(GetModuleHandleW(nullptr));
+  Open();
+  SetForegroundWindow(Form.WindowHandle());
+  PumpPending();
+  // A top-level window with no owner at all.
+  TWindowGuard stranger(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr));
+
+  const struct {
+    const char* Name;
+    bool DisableDialog;
+    HWND Owner;
+    bool Reowned;
+  } cases[] = {
+      {"owned by the application window", true, ApplicationHandle(), true},
+      {"owned by another window", true, stranger.get(), false},
+      {"dialog enabled", false, ApplicationHandle(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetActiveWindow(Form.WindowHandle());
+    PumpPending();
+    ASSERT_EQ(GetActiveWindow(), Form.WindowHandle());
+    if (c.DisableDialog) EnableWindow(Form.WindowHandle(), FALSE);
+    TWindowGuard popup(CreateWindowExW(0, L"STATIC", L"box", WS_POPUP | WS_CAPTION, 10, 10, 100, 60, c.Owner, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr));
+    ShowWindow(popup.get(), SW_SHOW);
+    SetActiveWindow(popup.get());
+    PumpPending();
+    EXPECT_EQ(GetWindow(popup.get(), GW_OWNER), c.Reowned ? Form.WindowHandle() : c.Owner);
+    EnableWindow(Form.WindowHandle(), TRUE);
+  }
+}
+
+TEST_F(ConfigFormTest, TheUpDownArrowsOfTheIntervalLieOverTheEdit) {
+  WriteIni(Section({"UseImage=1", "TimerTiming=1", "ChangeTiming=0"}));
+  Open();
+  Form.Control<TPageControl>("PageControl2").SetActivePageIndex(1);
+  PumpPending();
+  auto& edit = Form.Control<TVelUpDownEdit>("ImageTimer_UpDownEdit");
+  RECT rect{};
+  GetWindowRect(edit.WindowHandle(), &rect);
+  const POINT arrows{rect.right - 4, (rect.top + rect.bottom) / 2};
+  const HWND found = WindowFromPoint(arrows);
+  wchar_t name[64] = {};
+  GetClassNameW(found, name, 64);
+  EXPECT_EQ(found, edit.UpDown().WindowHandle()) << "found " << WideToUtf8(name);
+}
+
+}  // namespace
