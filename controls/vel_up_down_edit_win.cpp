@@ -44,6 +44,14 @@ void TVelUpDownEdit::CreateWnd() {
   // At run time the arrows are a sibling lying over the edit's right end; a designer keeps them inside.
   FUpDown.SetParent(InState(csDesigning) || !Parent() ? this : Parent());
   FUpDown.SetAssociate(this);
+  // A child window created later lies below its older siblings: lift the arrows just above the edit they cover.
+  if (FUpDown.HandleAllocated() && FUpDown.Parent() != this) {
+    const HWND above = GetWindow(WindowHandle(), GW_HWNDPREV);
+    if (above != FUpDown.WindowHandle()) {
+      SetWindowPos(FUpDown.WindowHandle(), above ? above : HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
   UpdateButtonBounds();
   ApplyTextArea();
 }
