@@ -10,9 +10,7 @@ saver_cleanup() {
 
 # saver_movie <file> <colour> [seconds]: a 64x48 AVI of one colour, 10 frames a second.
 saver_movie() {
-  # A little noise makes every frame a real one: frames that repeat the last one whole play too fast here.
-  ffmpeg -v error -y -nostdin -f lavfi -i "color=c=$2:size=64x48:rate=10:duration=${3:-3}" -vf noise=alls=12:allf=t \
-    -c:v msvideo1 "$1"
+  ffmpeg -v error -y -nostdin -f lavfi -i "color=c=$2:size=64x48:rate=10:duration=${3:-3}" -c:v msvideo1 "$1"
 }
 
 # The Windows form of a path inside the prefix's drive C.

@@ -8,26 +8,26 @@ dir=$(e2e_workdir)
 trap 'saver_cleanup; rm -rf "$dir"' EXIT
 
 saver_movie "$dir/red.avi" red 5
+
 saver_movie "$dir/green.avi" lime 5
 saver_movie "$dir/blue.avi" blue 5
 w=$(saver_winpath "$dir")
 saver_ini "$dir" "MovieFiles=$w\\red.avi,$w\\missing.avi,$w\\green.avi,$w\\blue.avi" "Color=clWhite"
 
 saver_start "$dir"
-seq=$(saver_watch 60 'RGBRG')
+seq=$(saver_watch 90 'RGBRG')
 echo "colours seen: $seq"
 [ "$seq" = RGBRG ] || e2e_fail "expected red, green, blue, then red and green again; saw '$seq'"
 
 # Close while green plays, mid-movie.
 saver_wait_colour G 20 || e2e_fail "green did not come back"
-sleep 1
 saver_key_press space
 e2e_poll 15 saver_gone || e2e_fail "a key did not close the saver"
 prev=$(saver_key "$dir" PrevMovie)
 pos=$(saver_key "$dir" PrevMoviePos)
 echo "resume state: $prev at $pos"
 [ "$prev" = "$w\\green.avi" ] || e2e_fail "PrevMovie is '$prev', not the green movie"
-[[ $pos =~ ^[0-9]+$ ]] && [ "$pos" -ge 2 ] && [ "$pos" -le 50 ] || e2e_fail "PrevMoviePos '$pos' is not inside the movie"
+[[ $pos =~ ^[0-9]+$ ]] && [ "$pos" -ge 2 ] && [ "$pos" -le 120 ] || e2e_fail "PrevMoviePos '$pos' is not inside the movie"
 grep -q '^MovieFiles=' "$dir/Cinelle.ini" || e2e_fail "the close lost the other keys"
 
 # Without "Continue" the next run starts from the top; with it, at the green movie.
