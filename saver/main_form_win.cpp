@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <exception>
-#include <limits>
 
 #include "app/org_unit.h"
 #include "app/random.h"
@@ -101,7 +100,9 @@ void TMciMoviePlayer::SetDisplayRect(const TDisplayRect& rect) {
 
 // ---- TMainForm
 
-TMainForm::TMainForm() : FPlaylist(MovieList, FSettings, FPlayer, *this, ProcessRandom()) {
+TMainForm::TMainForm()
+    : FPlaylist(MovieList, FSettings, FPlayer, *this, ProcessRandom()),
+      FBackground(PictureList, FSettings, BackImage, BackDrawTimer, *this, ProcessRandom()) {
   Name = "MainForm";
   OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { FormMouseDown(); };
   DisplayPanel.Name = "DisplayPanel";
@@ -139,7 +140,7 @@ void TMainForm::CreateParams(TCreateParams& params) {
 
 void TMainForm::FormCreate() {
   Randomize();
-  // The picture loader learns "rle" and "dib" as bitmaps here, once the background pictures are drawn.
+  RegisterBackgroundFormats();
   SetLeft(SaverAreaLeft());
   SetTop(SaverAreaTop());
   SetWidth(SaverAreaWidth());
@@ -164,16 +165,13 @@ void TMainForm::FormCreate() {
 
   FPlaylist.SetMovieIndex(
       StartIndex(MovieList, FSettings.RandomMovie, FSettings.ContinuePlay, FSettings.PrevMovie, ProcessRandom()));
-  FPictureIndex =
-      StartIndex(PictureList, FSettings.RandomImage, FSettings.ContinuePlay, FSettings.PrevImage, ProcessRandom());
+  FBackground.SetPictureIndex(
+      StartIndex(PictureList, FSettings.RandomImage, FSettings.ContinuePlay, FSettings.PrevImage, ProcessRandom()));
 
   if (FSettings.UseImage) {
     DrawBackground();
     if (FSettings.ImageTiming == itTimer) {
-      // Seconds to milliseconds; a stored interval beyond the timer's range takes its longest period.
-      const long long ms = static_cast<long long>(FSettings.Timer) * 1000;
-      BackDrawTimer.SetInterval(static_cast<unsigned>(
-          ms < 0 ? 0 : std::min<long long>(ms, std::numeric_limits<std::int32_t>::max())));
+      BackDrawTimer.SetInterval(BackDrawInterval(FSettings.Timer));
       BackDrawTimer.SetEnabled(true);
     }
   }
@@ -368,9 +366,7 @@ void TMainForm::PlaceMovie() {
 
 void TMainForm::HideDisplay() { DisplayPanel.Hide(); }
 
-void TMainForm::DrawBackground() {
-  // The background pictures are not drawn yet: BackImage stays empty and the window's colour shows.
-}
+void TMainForm::DrawBackground() { FBackground.DrawBackground(); }
 
 void TMainForm::BackDrawTimerTimer() { DrawBackground(); }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "mixer/audio_mixer.h"
+#include "saver/background_win.h"
 #include "saver/ending.h"
 #include "saver/movie_player.h"
 #include "saver/playlist.h"
@@ -112,7 +113,8 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   bool FClosing = false;
   POINT FStartCursorPos{};
   UINT FSaverRunningOld = 0;
-  std::int32_t FPictureIndex = 0;
   TMciMoviePlayer FPlayer{MediaPlayer};
   TMoviePlaylist FPlaylist;
+  // Holds FPictureIndex, the position of the next picture to show.
+  TBackgroundPicture FBackground;
 };
