@@ -1,5 +1,6 @@
 # Shared by the background_*.sh scripts: pictures of known colours made at test time, a saver run over a settings
 # file beside a private copy of Cinelle.scr, and the colours of the Xvfb screen read at chosen points.
+# shellcheck source=tests/e2e/lib.bash
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 
 bg_dir=$(e2e_workdir)
@@ -65,7 +66,7 @@ bg_has_window() { [ -n "$(bg_saver_window)" ]; }
 # The colours at the points, as RRGGBB, of one screenshot.
 #   bg_colours X,Y ...
 bg_colours() {
-  local format= p
+  local format='' p
   for p in "$@"; do format+="%[hex:p{$p}] "; done
   import -silent -window root "$bg_dir/shot.png"
   convert "$bg_dir/shot.png" -format "$format" info:

@@ -2,15 +2,16 @@
 # The saver shows a picture of four coloured quarters in each layout on the 1024 x 768 screen: centred at its
 # own size with the window's colour (teal) around it, tiled from the top left with the last column and row cut,
 # and stretched over the whole window. Read back from the screen at the edges that tell the layouts apart.
+# shellcheck source=tests/e2e/background.bash
 . "$(dirname "${BASH_SOURCE[0]}")/background.bash"
 
 R=FF0000 L=00FF00 B=0000FF Y=FFFF00 T=008080
 
 run() {
-  local what=$1 picture=$2 points=$3; shift 3
+  local what=$1 picture=$2 expected=$3; shift 3
   bg_settings UseImage=1 "ImageFiles=$(bg_winpath "$picture")" Color=clTeal "$@"
   bg_start
-  bg_expect 30 "$points" 0 "$what"
+  bg_expect 30 "$expected" 0 "$what"
   bg_close
 }
 

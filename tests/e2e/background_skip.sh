@@ -2,6 +2,7 @@
 # Pictures that cannot be shown are skipped at once and silently: a file that does not exist and a PNG (an
 # extension the picture loader does not know) come first; the third entry, a bitmap named ".DIB" (known to the
 # saver in any letter case), is what the screen shows.
+# shellcheck source=tests/e2e/background.bash
 . "$(dirname "${BASH_SOURCE[0]}")/background.bash"
 
 bg_solid notes.png 200 100 magenta

@@ -2,6 +2,7 @@
 # With pictures changed by the timer every 5 seconds, over a one-second movie that keeps starting again: the
 # first picture (a red bitmap) stays while the movie repeats, the second (a blue JPEG) follows after about 5
 # seconds, and "PrevImage" written at close names the picture on screen.
+# shellcheck source=tests/e2e/background.bash
 . "$(dirname "${BASH_SOURCE[0]}")/background.bash"
 
 ffmpeg -v error -y -nostdin -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v msvideo1 "$bg_dir/clip.avi"
