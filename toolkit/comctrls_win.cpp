@@ -2,12 +2,72 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/errors.h"
+#include "toolkit/error_box_win.h"
 #include "toolkit/text_win.h"
+
+namespace {
+
+// The page controls of this thread and the hook that serves them while there is one.
+struct TPageControlHook {
+  std::vector<TPageControl*> Controls;
+  HHOOK Hook = nullptr;
+};
+
+TPageControlHook& Hook() {
+  thread_local TPageControlHook hook;
+  return hook;
+}
+
+}  // namespace
 
 TPageControl::TPageControl(TWinControl* parent) : TWinControl(parent) {
   SetTabStop(true);
   SetBounds(0, 0, 289, 193);
+  TPageControlHook& hook = Hook();
+  hook.Controls.push_back(this);
+  if (!hook.Hook) hook.Hook = SetWindowsHookExW(WH_GETMESSAGE, KeyHook, nullptr, GetCurrentThreadId());
+}
+
+TPageControl::~TPageControl() {
+  TPageControlHook& hook = Hook();
+  hook.Controls.erase(std::remove(hook.Controls.begin(), hook.Controls.end(), this), hook.Controls.end());
+  if (hook.Controls.empty() && hook.Hook) {
+    UnhookWindowsHookEx(hook.Hook);
+    hook.Hook = nullptr;
+  }
+}
+
+LRESULT CALLBACK TPageControl::KeyHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && wParam == PM_REMOVE) {
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && msg->hwnd) {
+      const HWND form = GetAncestor(msg->hwnd, GA_ROOT);
+      for (TPageControl* control : Hook().Controls) {
+        const HWND window = control->WindowHandle();
+        if (window && IsWindowVisible(window) && IsWindowEnabled(window) && GetAncestor(window, GA_ROOT) == form) {
+          try {
+            control->SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
+          } catch (const std::exception& e) {
+            // A hook is called by the system like a window procedure: nothing may escape it.
+            ShowException(e);
+          }
+          msg->message = WM_NULL;
+          break;
+        }
+      }
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void TPageControl::SelectNextPage(bool forward) {
+  const int count = static_cast<int>(Pages().size());
+  if (count == 0) return;
+  const int next = (FActivePageIndex + (forward ? 1 : count - 1)) % count;
+  SetActivePageIndex(next);
 }
 
 std::vector<TTabSheet*> TPageControl::Pages() const {

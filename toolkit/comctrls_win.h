@@ -1,7 +1,9 @@
 #pragma once
 // TPageControl ("SysTabControl32"): a tab control whose pages (TTabSheet, its child controls) fill its display
 // area; one tab per page, in the order of the pages, each labelled with the page's caption. Only the active page
-// is visible. A click on a tab, or SetActivePageIndex, shows that page. Dialog keys reach into the active page.
+// is visible. A click on a tab, or SetActivePageIndex, shows that page. Dialog keys reach into the active page;
+// Ctrl+Tab and Ctrl+Shift+Tab anywhere in the page control's form show the next and the previous page (a thread
+// message hook sees them before the dialog-key handling would take them for Tab).
 
 #include <windows.h>
 
@@ -15,12 +17,15 @@ class TTabSheet;
 class TPageControl : public TWinControl {
  public:
   explicit TPageControl(TWinControl* parent = nullptr);
+  ~TPageControl() override;
   std::string ClassName() const override { return "TPageControl"; }
 
   std::vector<TTabSheet*> Pages() const;
   int ActivePageIndex() const { return FActivePageIndex; }
   void SetActivePageIndex(int index);
   TTabSheet* ActivePage() const;
+  // The next page after the active one (or the one before), wrapping around.
+  void SelectNextPage(bool forward);
 
   TNotifyEvent OnChange;
 
@@ -31,6 +36,7 @@ class TPageControl : public TWinControl {
 
  private:
   friend class TTabSheet;
+  static LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam);
   void PlacePages();
   void ShowActivePage();
 

@@ -161,6 +161,27 @@ TEST_F(DialogControlsTest, APageControlShowsOnlyTheChosenPage) {
   EXPECT_EQ(SendMessageW(pages.WindowHandle(), TCM_GETCURSEL, 0, 0), 0);
   EXPECT_FALSE(IsWindowVisible(second.WindowHandle()));
   EXPECT_THROW(pages.SetActivePageIndex(2), std::exception);
+
+  // Ctrl+Tab from a control of the form, as the user presses it: the next page, wrapping; with Shift the one
+  // before. The key never reaches the dialog-key handling as a Tab.
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  const auto press = [&](bool shift) {
+    keys[VK_CONTROL] = 0x80;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(onSecond.WindowHandle(), WM_KEYDOWN, VK_TAB, 0);
+    PumpPending();
+    keys[VK_CONTROL] = 0;
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  };
+  press(false);
+  EXPECT_EQ(pages.ActivePageIndex(), 1);
+  press(false);
+  EXPECT_EQ(pages.ActivePageIndex(), 0);
+  press(true);
+  EXPECT_EQ(pages.ActivePageIndex(), 1);
 }
 
 TEST_F(DialogControlsTest, ABevelCoversOnlyItsLines) {
