@@ -10,6 +10,9 @@
 //   config_driver order ok|cancel|reset <scr>     the order-change dialog on a list of four movies, then OK
 //   config_driver modal ok|cancel|esc|closebox <scr>
 //                                                 "/c" from a foreground window of the driver's own
+//   config_driver add <movie> <picture> <scr>     adds the movie twice and the picture once through the real
+//                                                 open dialogs, then OK
+//   config_driver colour <scr>                    OK in the real colour dialog, then Cancel in the settings dialog
 //   config_driver show-page 0|1                   switches a running settings dialog to a page (screenshots)
 //
 // <scr> is a Windows path. The exit code is 0 when every check held, 1 otherwise, 2 for a wrong call.
@@ -257,6 +260,18 @@ void Defaults(const std::wstring& scr) {
   ShowPage(dialog, 1);
   Check(ScreenPixel(One(dialog, L"Cinelle.TPanel", L"")) == RGB(0, 0, 0), L"black colour swatch");
   ShowPage(dialog, 0);
+
+  // The about dialog, in front of the settings dialog until its OK.
+  Click(One(dialog, kButton, L"バージョン情報"));
+  HWND about = nullptr;
+  if (!WaitFor([&] { return (about = FindTopLevel(L"Cinelle.TVersionForm")) != nullptr; })) Abort(L"no about dialog");
+  Pump(300);
+  Check(GetWindow(about, GW_OWNER) == dialog && !Enabled(dialog), L"the about dialog is modal over the settings");
+  Check(Find(about, kLabel, L"Cinelle").size() == 1 && Find(about, kLabel, L"Version 2.6.1").size() == 1,
+        L"the about dialog names the program and its version");
+  Check(Find(about, kLabel, L"support@cinelle.example").size() == 1, L"the about dialog shows the mail link");
+  Click(One(about, kButton, L"OK"));
+  Check(WaitFor([&] { return Enabled(dialog); }, 5000), L"the about dialog closed");
   EndDialog(dialog, L"ok");
   WaitForExit(process);
 }
@@ -349,6 +364,69 @@ void Order(const std::wstring& way, const std::wstring& scr) {
   WaitForExit(process);
 }
 
+// The system dialog (file or colour) that the settings dialog opened: a top-level dialog of its process.
+HWND WaitForSystemDialog(HWND settings) {
+  HWND dialog = nullptr;
+  if (!WaitFor([&] { return (dialog = FindTopLevel(L"#32770")) != nullptr; })) Abort(L"no system dialog");
+  Pump(500);
+  Check(!Enabled(settings), L"the settings dialog is disabled under the system dialog");
+  HWND top = dialog;
+  while (GetWindow(top, GW_OWNER) && GetWindow(top, GW_OWNER) != settings) top = GetWindow(top, GW_OWNER);
+  Check(GetWindow(top, GW_OWNER) == settings, L"the system dialog stays in front of the settings dialog");
+  return dialog;
+}
+
+void PressOk(HWND dialog) {
+  const HWND ok = GetDlgItem(dialog, IDOK);
+  if (!ok) Abort(L"the system dialog has no OK button");
+  Click(ok);
+  Check(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }), L"the system dialog closed");
+}
+
+// Types a full path into an open dialog's file name box and confirms it.
+void OpenThroughDialog(HWND settings, HWND button, const std::wstring& file) {
+  Click(button);
+  const HWND dialog = WaitForSystemDialog(settings);
+  HWND name = GetDlgItem(dialog, 0x47C);  // cmb13, the explorer-style name box
+  if (!name) name = GetDlgItem(dialog, 0x480);  // edt1 of the old style
+  if (!name) Abort(L"the open dialog has no file name box");
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored);
+  PressOk(dialog);
+  Check(WaitFor([&] { return Enabled(settings); }, 5000), L"the settings dialog is enabled again");
+}
+
+void Add(const std::wstring& movie, const std::wstring& picture, const std::wstring& scr) {
+  PROCESS_INFORMATION process = Launch(scr, L"");
+  const HWND dialog = WaitForDialog();
+  const std::vector<HWND> lists = Find(dialog, kList);
+  const HWND addMovie = One(dialog, kButton, L"追加", 0);
+  OpenThroughDialog(dialog, addMovie, movie);
+  Check(WaitFor([&] { return Ask(lists.at(0), LB_GETCOUNT) == 1; }, 5000), L"the movie was added");
+  OpenThroughDialog(dialog, addMovie, movie);
+  Check(WaitFor([&] { return Ask(lists.at(0), LB_GETCOUNT) == 2; }, 5000), L"the same movie was added again");
+  Check(Enabled(One(dialog, kButton, L"順変更", 0)), L"順変更 enabled with two movies");
+  ShowPage(dialog, 1);
+  const HWND useImage = One(dialog, kCheck, L"背景に画像を利用する");
+  ClickAndWait(useImage, [&] { return Checked(useImage); }, L"背景に画像を利用する checked");
+  OpenThroughDialog(dialog, One(dialog, kButton, L"追加", 1), picture);
+  Check(WaitFor([&] { return Ask(lists.at(1), LB_GETCOUNT) == 1; }, 5000), L"the picture was added");
+  Check(Enabled(One(dialog, kButton, L"削除", 1)), L"picture 削除 enabled");
+  EndDialog(dialog, L"ok");
+  WaitForExit(process);
+}
+
+void Colour(const std::wstring& scr) {
+  PROCESS_INFORMATION process = Launch(scr, L"");
+  const HWND dialog = WaitForDialog();
+  ShowPage(dialog, 1);
+  Click(One(dialog, kButton, L"変更"));
+  PressOk(WaitForSystemDialog(dialog));
+  Check(WaitFor([&] { return Enabled(dialog); }, 5000), L"the settings dialog is enabled again");
+  EndDialog(dialog, L"cancel");
+  WaitForExit(process);
+}
+
 LRESULT CALLBACK CallerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, msg, wParam, lParam);
 }
@@ -385,8 +463,8 @@ void Modal(const std::wstring& way, const std::wstring& scr) {
 }
 
 int Usage() {
-  std::printf("usage: config_driver defaults|enabling <scr> | close|modal ok|cancel|esc|closebox <scr> | "
-              "order ok|cancel|reset <scr> | show-page 0|1\n");
+  std::printf("usage: config_driver defaults|enabling|colour <scr> | close|modal ok|cancel|esc|closebox <scr> | "
+              "order ok|cancel|reset <scr> | add <movie> <picture> <scr> | show-page 0|1\n");
   return 2;
 }
 
@@ -405,6 +483,10 @@ int wmain(int argc, wchar_t** argv) {
     Order(argv[2], argv[3]);
   } else if (command == L"modal" && argc == 4) {
     Modal(argv[2], argv[3]);
+  } else if (command == L"add" && argc == 5) {
+    Add(argv[2], argv[3], argv[4]);
+  } else if (command == L"colour" && argc == 3) {
+    Colour(argv[2]);
   } else if (command == L"show-page" && argc == 3) {
     ShowPage(WaitForDialog(), _wtoi(argv[2]));
   } else {
