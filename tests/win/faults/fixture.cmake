@@ -1,0 +1,30 @@
+# The program the interrupted-save case starts and kills: it saves the settings file in a loop. It lies beside
+# the test executable, where the test looks for it.
+add_executable(settings_save_loop ${CMAKE_CURRENT_LIST_DIR}/child/save_loop_win.cpp)
+target_link_libraries(settings_save_loop PRIVATE cinelle_settings)
+target_include_directories(settings_save_loop PRIVATE ${CMAKE_SOURCE_DIR})
+cinelle_warnings(settings_save_loop)
+add_dependencies(${test_name} settings_save_loop Cinelle)
+
+# The saver closing over a settings file it cannot write: the folder is made from outside Wine.
+set(readonly_dir ${CMAKE_BINARY_DIR}/readonly-saver-folder)
+set(readonly_movie "Z:${CMAKE_BINARY_DIR}/test-fixtures/saver/long.avi")
+string(REPLACE "/" "\\" readonly_movie "${readonly_movie}")
+add_test(NAME readonly_saver_setup COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/readonly_folder.sh setup
+  ${readonly_dir} $<TARGET_FILE:Cinelle> ${readonly_movie})
+add_test(NAME readonly_saver_cleanup COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/readonly_folder.sh cleanup ${readonly_dir})
+set_tests_properties(readonly_saver_setup PROPERTIES FIXTURES_SETUP readonly_saver LABELS wine)
+set_tests_properties(readonly_saver_cleanup PROPERTIES FIXTURES_CLEANUP readonly_saver LABELS wine)
+
+# The saver cases play the movies the saver's tests make and, as those do, keep the audio server's mixer
+# to themselves (the saver mutes and restores it).
+if(NOT TEST audio_server_start)
+  add_test(NAME audio_server_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse start)
+  add_test(NAME audio_server_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse stop)
+  set_tests_properties(audio_server_start PROPERTIES FIXTURES_SETUP audio_server RESOURCE_LOCK audio_server
+    TIMEOUT 60 LABELS wine)
+  set_tests_properties(audio_server_stop PROPERTIES FIXTURES_CLEANUP audio_server RESOURCE_LOCK audio_server
+    TIMEOUT 60 LABELS wine)
+endif()
+set_tests_properties(${test_name} PROPERTIES FIXTURES_REQUIRED "readonly_saver;saver_movies;audio_server"
+  RESOURCE_LOCK audio_server ENVIRONMENT "CINELLE_READONLY_DIR=${readonly_dir}")

@@ -1,0 +1,117 @@
+// The saver against faults from outside: a settings file it cannot write when it closes, and a preview host
+// window destroyed under it.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "settings/settings_file.h"
+#include "tests/win/faults/faults_support_win.h"
+
+namespace {
+
+using namespace faults_test;
+using namespace std::chrono_literals;
+
+std::string FixtureMovie() { return WinPath(CINELLE_BINARY_DIR "/test-fixtures/saver/long.avi"); }
+
+// Starts the saver in the folder, lets the movie play, closes it with a key; the process's exit code.
+DWORD RunAndCloseWithAKey(const std::string& folder) {
+  TChildProcess saver;
+  EXPECT_TRUE(saver.Start(folder + "\\Cinelle.scr", "/s"));
+  HWND window = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (window = SaverWindowOf(saver.Id())) != nullptr; }, 30s));
+  // Time for the movie to open: the close saves where it stands only when one plays.
+  PumpUntil([] { return false; }, 2s);
+  PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_TRUE(saver.WaitExit(15000)) << "the saver did not close on a key";
+  return saver.ExitCode();
+}
+
+TEST(SaverClose, SavesWhereTheMovieStoodWhenTheFileIsWritable) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = std::string(temp) + "cinelle-close-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(folder.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA(BuiltSaver().c_str(), (folder + "\\Cinelle.scr").c_str(), FALSE));
+  const std::string ini = folder + "\\Cinelle.ini";
+  const std::string before =
+      "[" + SettingsSection() + "]\r\nMovieFiles=" + FixtureMovie() + "\r\nPrevMovie=none.avi\r\n\r\n";
+  {
+    TKernelHandle file(CreateFileA(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    WriteFile(file.get(), before.data(), static_cast<DWORD>(before.size()), &written, nullptr);
+  }
+
+  EXPECT_EQ(RunAndCloseWithAKey(folder), 0u);
+  bool read = false;
+  const std::string after = ReadWholeFile(ini, read);
+  // The counterpart of the read-only case: the close does write, so there an unchanged file means refused.
+  EXPECT_NE(after.find("PrevMovie=" + FixtureMovie()), std::string::npos) << after;
+
+  DeleteFileA(ini.c_str());
+  DeleteFileA((folder + "\\Cinelle.scr").c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+
+TEST(SaverClose, ClosesWithExitCodeZeroOverAReadOnlyFileInAReadOnlyFolder) {
+  const char* unixDir = std::getenv("CINELLE_READONLY_DIR");
+  ASSERT_NE(unixDir, nullptr) << "run through CTest: the folder is made by the readonly_saver fixture";
+  const std::string folder = WinPath(unixDir);
+  const std::string ini = folder + "\\Cinelle.ini";
+  bool read = false;
+  const std::string before = ReadWholeFile(ini, read);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(before.find("[" + SettingsSection() + "]"), 0u) << "the fixture wrote another user's section";
+  ASSERT_TRUE(GetFileAttributesA(ini.c_str()) & FILE_ATTRIBUTE_READONLY);
+
+  EXPECT_EQ(RunAndCloseWithAKey(folder), 0u);
+  EXPECT_EQ(ReadWholeFile(ini, read), before);
+  EXPECT_TRUE(read);
+}
+
+TEST(PreviewHost, DestroyedHostEndsThePreviewWithinASecondEveryTime) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = std::string(temp) + "cinelle-preview-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string exe = folder + "\\Cinelle.scr";
+  ASSERT_TRUE(CopyFileA(BuiltSaver().c_str(), exe.c_str(), FALSE));
+
+  constexpr int kTrials = 20;
+  int ended = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 200, 150, 152, 112, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(host);
+    TChildProcess preview;
+    ASSERT_TRUE(preview.Start(exe, "/p " + std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(host)))));
+    HWND child = nullptr;
+    const bool shown =
+        PumpUntil([&] { return (child = GetWindow(host, GW_CHILD)) != nullptr && IsWindowVisible(child); }, 30s);
+    // A random stretch of running before the host goes: the end must not depend on where the preview stands.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(GetTickCount() % 700));
+    DestroyWindow(host);
+    const auto start = std::chrono::steady_clock::now();
+    const bool gone = PumpUntil([&] { return !preview.Running(); }, 1000ms);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(shown) << "trial " << trial << ": no preview window in the host";
+    EXPECT_TRUE(gone) << "trial " << trial << ": the preview outlived its host by more than a second";
+    if (shown && gone) {
+      ++ended;
+      std::printf("trial %d: gone %lld ms after the host\n", trial, static_cast<long long>(took.count()));
+    }
+  }
+  std::printf("%d of %d previews gone within a second of their host\n", ended, kTrials);
+  EXPECT_EQ(ended, kTrials);
+
+  DeleteFileA(exe.c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
