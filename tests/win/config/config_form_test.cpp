@@ -275,6 +275,31 @@ TEST_F(ConfigFormTest, AnUnreadableColourIsReportedAndTheDialogOpensWithWhatWasR
   EXPECT_FALSE(Enabled("ImageTimer_UpDownEdit"));
 }
 
+TEST_F(ConfigFormTest, AFileThatCannotBeOpenedIsReportedAndTheDialogOpensWithTheDefaults) {
+  WriteIni(Section({"MovieFiles=C:\\a.avi", "MutePlay=1"}));
+  // Held open without sharing, as another program might.
+  const HANDLE held = CreateFileA(config_test::IniFile().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Open();
+  CloseHandle(held);
+  ASSERT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_EQ(WideToUtf8(Errors.Shown[0].Text), "ﾌｧｲﾙ " + config_test::IniFile() + " は開けません");
+  Errors.Shown.clear();
+  EXPECT_TRUE(Lines("Movie_ListBox").empty());
+  EXPECT_FALSE(Checked("Mute_CheckBox"));
+  EXPECT_TRUE(Checked("SaveSize_RadioButton"));
+  EXPECT_FALSE(Enabled("MovieDelete_Button"));
+  EXPECT_FALSE(Enabled("ImageAdd_Button"));
+}
+
+TEST_F(ConfigFormTest, EnterOnAControlThatDoesNotTakeItIsOk) {
+  Open();
+  PostMessageW(Form.Control<TWinControl>("Movie_ListBox").Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !Form.HandleAllocated(); }));
+  EXPECT_EQ(ReadIni(), Section(DefaultKeys));
+}
+
 TEST_F(ConfigFormTest, AFailedSaveIsReportedWritesNothingAndKeepsTheDialogOpen) {
   WriteIni(Section({"MutePlay=0"}));
   Open();
