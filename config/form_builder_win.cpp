@@ -27,9 +27,9 @@ std::vector<const TControlSpec*> ChildrenOf(const TFormLayout& layout, std::stri
   return children;
 }
 
-[[noreturn]] void NoEvent(const TControlSpec& spec) {
-  throw ELayoutError(std::string(spec.Name) + ": " + std::string(ControlClassName(spec.Class)) +
-                     " fires no event for " + std::string(spec.Handler));
+[[noreturn]] void NoEvent(const TControlSpec& entry) {
+  throw ELayoutError(std::string(entry.Name) + ": " + std::string(ControlClassName(entry.Class)) +
+                     " fires no event for " + std::string(entry.Handler));
 }
 
 }  // namespace
@@ -67,23 +67,23 @@ void TFormControls::Build(TForm& form, const TFormLayout& layout, const THandler
     pending.pop_back();
     const std::vector<const TControlSpec*> children = ChildrenOf(layout, parentName);
     std::vector<std::pair<std::string_view, TWinControl*>> created;
-    for (const TControlSpec* spec : children) created.emplace_back(spec->Name, &Create(*spec, *parent, handlers));
+    for (const TControlSpec* entry : children) created.emplace_back(entry->Name, &Create(*entry, *parent, handlers));
     for (auto it = created.rbegin(); it != created.rend(); ++it) pending.push_back(*it);
   }
 }
 
-TWinControl& TFormControls::Create(const TControlSpec& spec, TWinControl& parent, const THandlerTable& handlers) {
-  const TControlState& s = spec.State;
+TWinControl& TFormControls::Create(const TControlSpec& entry, TWinControl& parent, const THandlerTable& handlers) {
+  const TControlState& s = entry.State;
   const THandler* handler = nullptr;
-  if (!spec.Handler.empty()) handler = &handlers.find(spec.Handler)->second;
+  if (!entry.Handler.empty()) handler = &handlers.find(entry.Handler)->second;
   std::unique_ptr<TWinControl> control;
-  switch (spec.Class) {
+  switch (entry.Class) {
     case TControlClass::PageControl:
       control = std::make_unique<TPageControl>(&parent);
       break;
     case TControlClass::TabSheet: {
       auto* pageControl = dynamic_cast<TPageControl*>(&parent);
-      if (!pageControl) throw ELayoutError(std::string(spec.Name) + ": a page needs a page control");
+      if (!pageControl) throw ELayoutError(std::string(entry.Name) + ": a page needs a page control");
       control = std::make_unique<TTabSheet>(pageControl);
       break;
     }
@@ -130,7 +130,7 @@ TWinControl& TFormControls::Create(const TControlSpec& spec, TWinControl& parent
       auto list = std::make_unique<TListBox>(&parent);
       list->SetMultiSelect(s.MultiSelect);
       list->SetItemHeight(Scale(s.ItemHeight));
-      if (handler) NoEvent(spec);
+      if (handler) NoEvent(entry);
       control = std::move(list);
       break;
     }
@@ -151,13 +151,13 @@ TWinControl& TFormControls::Create(const TControlSpec& spec, TWinControl& parent
         case TBevelShape::TopLine: bevel->SetShape(TBevelShapeKind::bsTopLine); break;
       }
       bevel->SetStyle(s.BevelLowered ? TBevelStyle::bsLowered : TBevelStyle::bsRaised);
-      if (handler) NoEvent(spec);
+      if (handler) NoEvent(entry);
       control = std::move(bevel);
       break;
     }
     case TControlClass::Image: {
       auto image = std::make_unique<TImage>(&parent);
-      if (handler) NoEvent(spec);
+      if (handler) NoEvent(entry);
       control = std::move(image);
       break;
     }
@@ -184,14 +184,14 @@ TWinControl& TFormControls::Create(const TControlSpec& spec, TWinControl& parent
       if (s.Increment > 0) edit->SetIncrement(s.Increment);
       edit->SetWrap(s.Wrap);
       edit->SetPosition(s.Position);
-      if (handler) NoEvent(spec);
+      if (handler) NoEvent(entry);
       control = std::move(edit);
       break;
     }
   }
-  control->Name = spec.Name;
-  control->SetBounds(Scale(spec.Left), Scale(spec.Top), Scale(spec.Width), Scale(spec.Height));
-  if (spec.Class != TControlClass::UpDownEdit) control->SetText(spec.Caption);
+  control->Name = entry.Name;
+  control->SetBounds(Scale(entry.Left), Scale(entry.Top), Scale(entry.Width), Scale(entry.Height));
+  if (entry.Class != TControlClass::UpDownEdit) control->SetText(entry.Caption);
   control->SetEnabled(!s.Disabled);
   if (!s.FontFace.empty() || s.FontHeight > 0 || s.Bold || s.Underline) {
     const int height = Scale(s.FontHeight > 0 ? s.FontHeight : FLayout->FontHeight);
@@ -199,10 +199,10 @@ TWinControl& TFormControls::Create(const TControlSpec& spec, TWinControl& parent
     FFonts.push_back(CreateFaceFont(face.empty() ? nullptr : face.c_str(), height, s.Bold, s.Underline));
     control->SetFont(FFonts.back().get());
   }
-  if (spec.Class == TControlClass::Label && s.AutoSize) static_cast<TLabel&>(*control).SetAutoSize(true);
-  if (spec.Class == TControlClass::Image && s.AutoSize) static_cast<TImage&>(*control).SetAutoSize(true);
+  if (entry.Class == TControlClass::Label && s.AutoSize) static_cast<TLabel&>(*control).SetAutoSize(true);
+  if (entry.Class == TControlClass::Image && s.AutoSize) static_cast<TImage&>(*control).SetAutoSize(true);
   TWinControl& result = *control;
-  FByName.emplace(std::string(spec.Name), control.get());
+  FByName.emplace(std::string(entry.Name), control.get());
   FOwned.push_back(std::move(control));
   return result;
 }

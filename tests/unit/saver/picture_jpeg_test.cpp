@@ -28,12 +28,12 @@ testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expected) {
 
 struct JpegCase {
   const char* name;
-  TJpegSpec spec;                       // without samples: they come from the bands
+  TJpegSpec entry;                       // without samples: they come from the bands
   TBands bands;                         // vertical bands, each a list of component values
   std::vector<std::uint32_t> expected;  // 0xAARRGGBB of each band
 };
 
-TJpegSpec Spec(int width, int height, J_COLOR_SPACE input, int components) {
+TJpegSpec JpegOf(int width, int height, J_COLOR_SPACE input, int components) {
   TJpegSpec s;
   s.Width = width;
   s.Height = height;
@@ -43,9 +43,9 @@ TJpegSpec Spec(int width, int height, J_COLOR_SPACE input, int components) {
 }
 
 TBytes Encode(const JpegCase& c) {
-  TJpegSpec spec = c.spec;
-  spec.Samples = Bands(spec.Width, spec.Height, c.bands);
-  return EncodeJpeg(spec);
+  TJpegSpec entry = c.entry;
+  entry.Samples = Bands(entry.Width, entry.Height, c.bands);
+  return EncodeJpeg(entry);
 }
 
 std::vector<JpegCase> JpegCases() {
@@ -56,16 +56,16 @@ std::vector<JpegCase> JpegCases() {
   const TBands cmyk{{255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 255, 128}, {255, 255, 255, 255}};
   const std::vector<std::uint32_t> cmykOut{0xFFFF0000, 0xFF00FF00, 0xFF808080, 0xFFFFFFFF};
 
-  JpegCase baseline{"baseline", Spec(32, 40, JCS_RGB, 3), rgb, rgbOut};
-  JpegCase progressive{"progressive", Spec(32, 40, JCS_RGB, 3), rgb, rgbOut};
-  progressive.spec.Progressive = true;
-  JpegCase grey{"greyscale", Spec(32, 40, JCS_GRAYSCALE, 1), {{0}, {85}, {170}, {255}},
+  JpegCase baseline{"baseline", JpegOf(32, 40, JCS_RGB, 3), rgb, rgbOut};
+  JpegCase progressive{"progressive", JpegOf(32, 40, JCS_RGB, 3), rgb, rgbOut};
+  progressive.entry.Progressive = true;
+  JpegCase grey{"greyscale", JpegOf(32, 40, JCS_GRAYSCALE, 1), {{0}, {85}, {170}, {255}},
                 {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}};
-  JpegCase cmykCase{"CMYK", Spec(32, 40, JCS_CMYK, 4), cmyk, cmykOut};
-  JpegCase ycck{"YCCK", Spec(32, 40, JCS_CMYK, 4), cmyk, cmykOut};
-  ycck.spec.Stored = JCS_YCCK;
-  JpegCase odd{"4:2:0 of odd size", Spec(33, 17, JCS_RGB, 3), {{200, 100, 50}}, {0xFFC86432}};
-  odd.spec.Subsampled = true;
+  JpegCase cmykCase{"CMYK", JpegOf(32, 40, JCS_CMYK, 4), cmyk, cmykOut};
+  JpegCase ycck{"YCCK", JpegOf(32, 40, JCS_CMYK, 4), cmyk, cmykOut};
+  ycck.entry.Stored = JCS_YCCK;
+  JpegCase odd{"4:2:0 of odd size", JpegOf(33, 17, JCS_RGB, 3), {{200, 100, 50}}, {0xFFC86432}};
+  odd.entry.Subsampled = true;
   return {baseline, progressive, grey, cmykCase, ycck, odd};
 }
 
@@ -74,12 +74,12 @@ class JpegDecodeTest : public testing::TestWithParam<JpegCase> {};
 TEST_P(JpegDecodeTest, BandsComeBackInTheirColours) {
   const JpegCase& c = GetParam();
   const TPixelImage image = DecodeJpeg(Encode(c));
-  ASSERT_EQ(image.Width, c.spec.Width);
-  ASSERT_EQ(image.Height, c.spec.Height);
-  const int bandWidth = c.spec.Width / static_cast<int>(c.bands.size());
+  ASSERT_EQ(image.Width, c.entry.Width);
+  ASSERT_EQ(image.Height, c.entry.Height);
+  const int bandWidth = c.entry.Width / static_cast<int>(c.bands.size());
   for (std::size_t b = 0; b < c.bands.size(); ++b) {
     const int x = static_cast<int>(b) * bandWidth + bandWidth / 2;
-    for (int y : {0, c.spec.Height / 2, c.spec.Height - 1}) {
+    for (int y : {0, c.entry.Height / 2, c.entry.Height - 1}) {
       EXPECT_TRUE(Near(image.Pixel(x, y), c.expected[b])) << c.name << " at " << x << ", " << y;
     }
   }

@@ -88,11 +88,11 @@ class PictureLoaderTest : public testing::Test {
   static TBytes Bmp2x2() { return picture_fixtures::MakeBmp24({{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}}); }
 
   static TBytes Jpeg4Bands() {
-    picture_fixtures::TJpegSpec spec;
-    spec.Width = 32;
-    spec.Height = 24;
-    spec.Samples = picture_fixtures::Bands(32, 24, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
-    return picture_fixtures::EncodeJpeg(spec);
+    picture_fixtures::TJpegSpec entry;
+    entry.Width = 32;
+    entry.Height = 24;
+    entry.Samples = picture_fixtures::Bands(32, 24, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
+    return picture_fixtures::EncodeJpeg(entry);
   }
 
   static TBytes Rle8() {
