@@ -11,27 +11,6 @@ namespace {
 
 [[noreturn]] void Fail(TPictureFault fault, const std::string& message) { throw EPictureError(fault, message); }
 
-struct TFileTraits {
-  using handle_type = HANDLE;
-  static HANDLE None() noexcept { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) noexcept { CloseHandle(h); }
-};
-using TFileGuard = TUniqueHandle<TFileTraits>;
-
-struct TIconTraits {
-  using handle_type = HICON;
-  static HICON None() noexcept { return nullptr; }
-  static void Close(HICON h) noexcept { DestroyIcon(h); }
-};
-using TIconGuard = TUniqueHandle<TIconTraits>;
-
-struct TEnhMetafileTraits {
-  using handle_type = HENHMETAFILE;
-  static HENHMETAFILE None() noexcept { return nullptr; }
-  static void Close(HENHMETAFILE h) noexcept { DeleteEnhMetaFile(h); }
-};
-using TEnhMetafileGuard = TUniqueHandle<TEnhMetafileTraits>;
-
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName) {
   // Paths are ANSI bytes in the settings file: open them through the A function, unconverted.
   TFileGuard file(CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -79,6 +79,27 @@ struct TRegKeyTraits {
 };
 using TRegKeyGuard = TUniqueHandle<TRegKeyTraits>;
 
+struct TFileTraits {
+  using handle_type = HANDLE;
+  static HANDLE None() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE h) noexcept { CloseHandle(h); }
+};
+using TFileGuard = TUniqueHandle<TFileTraits>;
+
+struct TIconTraits {
+  using handle_type = HICON;
+  static HICON None() noexcept { return nullptr; }
+  static void Close(HICON h) noexcept { DestroyIcon(h); }
+};
+using TIconGuard = TUniqueHandle<TIconTraits>;
+
+struct TEnhMetafileTraits {
+  using handle_type = HENHMETAFILE;
+  static HENHMETAFILE None() noexcept { return nullptr; }
+  static void Close(HENHMETAFILE h) noexcept { DeleteEnhMetaFile(h); }
+};
+using TEnhMetafileGuard = TUniqueHandle<TEnhMetafileTraits>;
+
 // GetDC / ReleaseDC of a window (nullptr: the screen).
 class TWindowDC {
  public:
