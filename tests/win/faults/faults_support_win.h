@@ -54,6 +54,17 @@ inline std::string ReadWholeFile(const std::string& file, bool& ok) {
   return bytes;
 }
 
+inline bool WriteWholeFile(const std::string& file, const std::string& bytes) {
+  TKernelHandle h(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (h.get() == INVALID_HANDLE_VALUE) {
+    h.release();
+    return false;
+  }
+  DWORD written = 0;
+  return WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
 template <typename TDone>
 bool PumpUntil(TDone done, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -4,7 +4,12 @@ add_executable(settings_save_loop ${CMAKE_CURRENT_LIST_DIR}/child/save_loop_win.
 target_link_libraries(settings_save_loop PRIVATE cinelle_settings)
 target_include_directories(settings_save_loop PRIVATE ${CMAKE_SOURCE_DIR})
 cinelle_warnings(settings_save_loop)
-add_dependencies(${test_name} settings_save_loop Cinelle)
+# The program the save race starts twice per trial, once as the settings dialog's OK, once as the saver's close.
+add_executable(settings_race_pass ${CMAKE_CURRENT_LIST_DIR}/child/race_pass_win.cpp)
+target_link_libraries(settings_race_pass PRIVATE cinelle_settings)
+target_include_directories(settings_race_pass PRIVATE ${CMAKE_SOURCE_DIR})
+cinelle_warnings(settings_race_pass)
+add_dependencies(${test_name} settings_save_loop settings_race_pass Cinelle)
 
 # The saver closing over a settings file it cannot write: the folder is made from outside Wine.
 set(readonly_dir ${CMAKE_BINARY_DIR}/readonly-saver-folder)
