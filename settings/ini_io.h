@@ -15,7 +15,8 @@ enum class TReadResult {
   CannotOpen,  // the file exists but could not be opened (held open elsewhere without sharing, no right)
 };
 
-// Opens the file for reading without sharing and reads it whole.
+// Opens the file for reading without sharing and reads it whole. A file held open elsewhere is waited for a
+// short while (another pass over the settings holds it for milliseconds) before it counts as CannotOpen.
 TReadResult ReadWholeFile(const std::string& fileName, std::string& bytes);
 
 enum class TWriteResult {
@@ -26,7 +27,8 @@ enum class TWriteResult {
 
 // Writes bytes to a new file in the same folder and puts it in place of fileName only after a complete write, so
 // a failed or interrupted save leaves the previous file whole. A target that cannot be opened for writing
-// without sharing (read-only, held open elsewhere, a folder) is refused before anything is written.
+// without sharing (read-only, held open elsewhere, a folder) is refused before anything is written; one held
+// open elsewhere is waited for a short while first, as is the rename while the file is held.
 // Where the folder refuses the new file or the rename but the existing file may be written, the file is
 // rewritten in place instead.
 TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view bytes);

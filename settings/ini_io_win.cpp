@@ -27,6 +27,69 @@ class THandle {
   HANDLE FHandle;
 };
 
+// Every pass of the saver and the settings dialog holds the file without sharing for the few milliseconds it
+// loads or saves it, and the saver's close and the dialog's OK may come at the same moment. A file found held
+// is tried again for this long, so that two passes meeting by chance both go through and the later save wins;
+// a file another program keeps open still fails, this much later.
+constexpr ULONGLONG kHeldWaitMs = 500;
+
+class THeldWait {
+ public:
+  THeldWait() : FDeadline(GetTickCount64() + kHeldWaitMs) {}
+  // Pauses before the next try; false once the time is up.
+  bool Pause() {
+    if (GetTickCount64() >= FDeadline) return false;
+    Sleep(FPause);
+    FPause = std::min<DWORD>(FPause * 2, 16);
+    return true;
+  }
+
+ private:
+  ULONGLONG FDeadline;
+  DWORD FPause = 1;
+};
+
+// Opens the existing file without sharing, waiting while another holds it. The last error is the open's.
+HANDLE OpenUnshared(const std::string& fileName, DWORD access) {
+  THeldWait wait;
+  for (;;) {
+    HANDLE h = CreateFileA(fileName.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    if (h != INVALID_HANDLE_VALUE || error != ERROR_SHARING_VIOLATION || !wait.Pause()) {
+      SetLastError(error);
+      return h;
+    }
+  }
+}
+
+bool HeldElsewhere(const std::string& fileName) {
+  HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(h);
+  return false;
+}
+
+// The rename is refused while the file is held open elsewhere; it is tried again while that lasts. A refusal
+// with the file free is the folder's (no right to rename or delete there), but the holder may only just have
+// let go, so the rename is tried once more before giving up.
+bool MoveIntoPlace(const std::string& temporary, const std::string& fileName) {
+  THeldWait wait;
+  bool triedFree = false;
+  for (;;) {
+    if (MoveFileExA(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    if (HeldElsewhere(fileName)) {
+      triedFree = false;
+      if (!wait.Pause()) return false;
+    } else if (triedFree) {
+      return false;
+    } else {
+      triedFree = true;
+    }
+  }
+}
+
 std::string TemporaryName(const std::string& fileName, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   return fileName + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + "-" +
@@ -64,7 +127,7 @@ TReadResult ReadWholeFile(const std::string& fileName, std::string& bytes) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return TReadResult::Missing;
   }
-  THandle file(CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  THandle file(OpenUnshared(fileName, GENERIC_READ));
   if (!file.Valid()) return TReadResult::CannotOpen;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) bytes.resize(static_cast<std::size_t>(size.QuadPart));
@@ -102,8 +165,7 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
 
   // Opening the target for writing without sharing refuses a read-only file, a folder and a file held open
   // elsewhere before anything is written, and keeps others out while the new text is written.
-  THandle target(CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                             nullptr));
+  THandle target(OpenUnshared(fileName, GENERIC_WRITE));
   if (!target.Valid() && GetLastError() != ERROR_FILE_NOT_FOUND) return TWriteResult::CannotCreate;
 
   std::string temporary;
@@ -123,7 +185,7 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
     return TWriteResult::ShortWrite;
   }
   target.Close();
-  if (!MoveFileExA(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveIntoPlace(temporary, fileName)) {
     DeleteFileA(temporary.c_str());
     THandle again(CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr));

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/org_unit.h"
 #include "settings/ini_file.h"
@@ -64,6 +66,43 @@ TEST(SettingsFileSharing, FileHeldOpenWithoutSharingCannotBeLoadedOrReplaced) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Cinelle.ini"});
   loaded.SaveFile();
   EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=b.avi\r\n\r\n");
+}
+
+// Another pass over the settings (the saver's close, the dialog's OK) holds the file for a few milliseconds: a
+// load or a save that meets it waits for it instead of failing.
+TEST(SettingsFileSharing, FileHeldForAMomentIsWaitedFor) {
+  TempDir dir;
+  const std::string file = dir.File("Cinelle.ini");
+  WriteBytes(file, kContent);
+  auto holdForAMoment = [&file] {
+    auto other = std::make_unique<THeldFile>(file);
+    EXPECT_TRUE(other->Held());
+    return std::thread([other = std::move(other)]() mutable {
+      Sleep(100);
+      other.reset();
+    });
+  };
+
+  std::thread release = holdForAMoment();
+  try {
+    const TMemIniFile loaded(file);
+    EXPECT_EQ(loaded.ReadText("UserName=taro", "MovieFiles", ""), "a.avi");
+  } catch (const EFOpenError&) {
+    ADD_FAILURE() << "the load gave up on a file held for a moment";
+  }
+  release.join();
+
+  TMemIniFile ini(file);
+  ini.WriteText("UserName=taro", "MovieFiles", "b.avi");
+  release = holdForAMoment();
+  try {
+    ini.SaveFile();
+  } catch (const EFCreateError&) {
+    ADD_FAILURE() << "the save gave up on a file held for a moment";
+  }
+  release.join();
+  EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=b.avi\r\n\r\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Cinelle.ini"});
 }
 
 TEST(SettingsFileSharing, ReadOnlyFileGivesTheCreateErrorAndStaysAsItWas) {
