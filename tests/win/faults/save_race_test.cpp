@@ -2,11 +2,11 @@
 // same moment: the file stays whole and holds what the last save wrote.
 //
 // Each pass loads the whole file and rewrites it whole, holding it open without sharing while it loads and
-// while it writes, with no lock between processes. So a pass that finds the file held by the other fails
-// (the dialog reports it, the saver's close drops it), and when both saves go through, the later replace wins
-// with the copy its own pass loaded: the other's keys are lost unless that pass loaded after the other's save.
-// A replace is atomic and happens somewhere inside its save, so from outside "last" is known only up to that
-// span: the file may hold either save whose spans overlap, but never one that ended before the other began.
+// while it writes, with no lock between processes. A pass that finds the file held by the other waits for it,
+// so both saves go through, and the later replace wins with the copy its own pass loaded: the other's keys are
+// lost unless that pass loaded after the other's save. A replace is atomic and happens somewhere inside its
+// save, so from outside "last" is known only up to that span: the file may hold either of two saves whose spans
+// overlap, but never one that ended before the other began.
 
 #include <windows.h>
 
@@ -118,19 +118,15 @@ TEST(SaveRace, DialogOkAndSaverCloseLeaveTheWholeFileOfTheLastSave) {
   constexpr int kTrials = 100;
   int passesOverlapped = 0;
   int savesOverlapped = 0;
-  int bothSaved = 0;
-  int orderedBothSaved = 0;
   int dialogWon = 0;
   int saverWon = 0;
   int otherKeysLost = 0;
-  int dialogFailed = 0;
-  int saverFailed = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     ASSERT_TRUE(WriteWholeFile(file, startText));
     const std::string prefix = "cinelle-race-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(trial);
-    TKernelHandle mapping(
-        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONGLONG), (prefix + "-start").c_str()));
+    TKernelHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONGLONG),
+                                             (prefix + "-start").c_str()));
     ASSERT_TRUE(mapping);
     auto* startAt = static_cast<LONGLONG*>(MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(LONGLONG)));
     ASSERT_NE(startAt, nullptr);
@@ -170,10 +166,8 @@ TEST(SaveRace, DialogOkAndSaverCloseLeaveTheWholeFileOfTheLastSave) {
                   us(s.Begin - zero), us(s.Loaded - zero), us(s.End - zero), offset);
     SCOPED_TRACE(line);
 
-    // A pass that fails may fail only because the other held the file.
-    for (const TPass* pass : {&d, &s}) {
-      ASSERT_TRUE(pass->Saved() || pass->Outcome == "open-failed" || pass->Outcome == "create-failed");
-    }
+    // The other pass holds the file for milliseconds: giving up on it would drop a save that may be the last.
+    ASSERT_TRUE(d.Saved() && s.Saved());
 
     bool read = false;
     const std::string bytes = ReadWholeFile(file, read);
@@ -190,44 +184,28 @@ TEST(SaveRace, DialogOkAndSaverCloseLeaveTheWholeFileOfTheLastSave) {
     EXPECT_EQ(loaded.ReadText(kRaceOtherSection, SettingsKeys::MovieFiles, {}), "C:\\hanako.avi");
     EXPECT_EQ(loaded.ReadText(section, "Unknown", {}), "kept");
 
-    const TPass* winner = nullptr;
-    if (d.Saved() && bytes == d.Text) winner = &d;
-    if (s.Saved() && bytes == s.Text) winner = &s;
-    if (!d.Saved() && !s.Saved()) {
-      EXPECT_EQ(bytes, startText) << "no pass saved, yet the file changed";
-    } else {
-      ASSERT_NE(winner, nullptr) << "the file is neither pass's text:\n" << bytes;
-    }
-    if (winner != nullptr) {
-      const TPass& other = winner == &d ? s : d;
-      // Its own keys are in the text each pass saved; the file holding that text has them too.
-      EXPECT_TRUE(winner == &d ? dialogKeysIn : resumeKeysIn);
-      if (other.Saved()) {
-        EXPECT_FALSE(winner->End < other.Loaded) << "a save that ended before the other began is in the file";
-        ++bothSaved;
-        if (!Overlap(d.Loaded, d.End, s.Loaded, s.End)) ++orderedBothSaved;
-        if (!(winner == &d ? resumeKeysIn : dialogKeysIn)) ++otherKeysLost;
-      }
-      ++(winner == &d ? dialogWon : saverWon);
-    }
+    const TPass* winner = bytes == d.Text ? &d : bytes == s.Text ? &s : nullptr;
+    ASSERT_NE(winner, nullptr) << "the file is neither pass's text:\n" << bytes;
+    const TPass& other = winner == &d ? s : d;
+    EXPECT_FALSE(winner->End < other.Loaded) << "a save that ended before the other began is in the file";
+    // Its own keys are in the text each pass saved; the file holding that text has them too.
+    EXPECT_TRUE(winner == &d ? dialogKeysIn : resumeKeysIn);
+    ++(winner == &d ? dialogWon : saverWon);
+    if (!(winner == &d ? resumeKeysIn : dialogKeysIn)) ++otherKeysLost;
     if (Overlap(d.Begin, d.End, s.Begin, s.End)) ++passesOverlapped;
     if (Overlap(d.Loaded, d.End, s.Loaded, s.End)) ++savesOverlapped;
-    if (!d.Saved()) ++dialogFailed;
-    if (!s.Saved()) ++saverFailed;
 
     const std::vector<std::string> left = FilesIn(folder);
     EXPECT_EQ(left, std::vector<std::string>{"Cinelle.ini"}) << "a temporary file was left behind";
-    std::printf("trial %d: %s; file %s\n", trial, line,
-                winner == &d ? "dialog's" : winner == &s ? "saver's" : "unchanged");
+    std::printf("trial %d: %s; file %s\n", trial, line, winner == &d ? "dialog's" : "saver's");
     DeleteFileA(dialogResult.c_str());
     DeleteFileA(saverResult.c_str());
   }
   std::printf(
-      "%d trials, a pass takes %lld us alone: passes overlapped in %d, saves overlapped in %d; both saved in %d "
-      "(%d of them one after the other), the dialog's file in %d, the saver's in %d, the earlier save's keys lost "
-      "in %d; the dialog failed on the held file in %d, the saver in %d\n",
-      kTrials, passUs, passesOverlapped, savesOverlapped, bothSaved, orderedBothSaved, dialogWon, saverWon,
-      otherKeysLost, dialogFailed, saverFailed);
+      "%d trials, both passes saved in each; a pass takes %lld us alone; passes overlapped in %d, saves (from the "
+      "end of the load) in %d; the file holds the dialog's save in %d, the saver's in %d; the other pass's keys "
+      "lost in %d\n",
+      kTrials, passUs, passesOverlapped, savesOverlapped, dialogWon, saverWon, otherKeysLost);
   // Trials whose passes never met would have tested two saves in a row, not a race.
   EXPECT_GE(passesOverlapped, kTrials / 4);
 
