@@ -103,15 +103,17 @@ TEST(SaveRace, DialogOkAndSaverCloseLeaveTheWholeFileOfTheLastSave) {
   auto us = [perSecond](LONGLONG ticks) { return static_cast<long long>(ticks * 1000000 / perSecond); };
 
   // The passes are set apart by up to twice a pass either way, so that most of them meet in every phase: one
-  // loading while the other writes, both writing, one replacing while the other loads.
+  // loading while the other writes, both writing, one replacing while the other loads. The quickest of a few
+  // passes is taken: the first runs cold, and the other tests on the machine may stall any of them.
   ASSERT_TRUE(WriteWholeFile(file, startText));
-  const LONGLONG timedBegin = Now();
-  constexpr int kTimedPasses = 5;
-  for (int pass = 0; pass < kTimedPasses; ++pass) {
+  long long passUs = 0;
+  for (int pass = 0; pass < 5; ++pass) {
+    const LONGLONG begin = Now();
     TMemIniFile store(file);
     WriteDialogSettings(store, section, RaceDialog(pass));
+    const long long took = us(Now() - begin);
+    passUs = pass == 0 ? took : std::min(passUs, took);
   }
-  const long long passUs = us(Now() - timedBegin) / kTimedPasses;
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<long long> offsetUs(-2 * passUs, 2 * passUs);
 
