@@ -242,8 +242,12 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DispatchOne(MSG& msg) {
-  const HWND active = GetActiveWindow();
-  if (active && dynamic_cast<TForm*>(TWinControl::FindControl(active)) && IsDialogMessageW(active, &msg)) return;
+  // Only keys take the dialog path. Every query here goes to the window server under Wine, and the saver's
+  // movement poll dispatches a message each time the system's timers fire.
+  if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+    const HWND active = GetActiveWindow();
+    if (active && dynamic_cast<TForm*>(TWinControl::FindControl(active)) && IsDialogMessageW(active, &msg)) return;
+  }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }
