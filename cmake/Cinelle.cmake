@@ -68,7 +68,7 @@ endfunction()
 
 function(cinelle_link_platform target)
   if(CINELLE_WINDOWS)
-    target_link_libraries(${target} PUBLIC winmm comctl32 comdlg32 shell32 advapi32 gdi32 user32 ole32 uuid)
+    target_link_libraries(${target} PUBLIC winmm comctl32 shell32 advapi32 gdi32 user32 ole32 uuid)
   endif()
   if(TARGET cinelle_jpeg)
     target_link_libraries(${target} PUBLIC cinelle_jpeg)

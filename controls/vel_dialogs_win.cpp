@@ -1,13 +1,17 @@
 #include "controls/vel_dialogs_win.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <type_traits>
 #include <vector>
 
+#include <cderr.h>
+
 #include "toolkit/error_box_win.h"
+#include "toolkit/handles_win.h"
 #include "toolkit/text_win.h"
 
 // The records as the system knows them on x86; records holding pointers are larger on x64.
@@ -33,6 +37,28 @@ struct TDialogRunState {
   int ActiveHeight = 0;
 };
 TDialogRunState DialogRun;
+
+// The system's dialog library brings the print spooler and the libraries behind it into the process. Only the
+// settings dialog opens these dialogs, so the library is loaded at the first of them, never while the saver runs.
+struct TCommonDialogEntries {
+  decltype(&GetOpenFileNameA) OpenFileName = nullptr;
+  decltype(&ChooseColorA) ChooseColor = nullptr;
+  decltype(&CommDlgExtendedError) ExtendedError = nullptr;
+};
+
+const TCommonDialogEntries& CommonDialogs() {
+  static const TCommonDialogEntries entries = [] {
+    TCommonDialogEntries found;
+    static const TLibraryGuard library = LoadSystemLibrary(L"comdlg32.dll");
+    if (!library) return found;
+    found.OpenFileName = std::bit_cast<decltype(&GetOpenFileNameA)>(GetProcAddress(library.get(), "GetOpenFileNameA"));
+    found.ChooseColor = std::bit_cast<decltype(&ChooseColorA)>(GetProcAddress(library.get(), "ChooseColorA"));
+    found.ExtendedError =
+        std::bit_cast<decltype(&CommDlgExtendedError)>(GetProcAddress(library.get(), "CommDlgExtendedError"));
+    return found;
+  }();
+  return entries;
+}
 
 constexpr const wchar_t* kDialogProp = L"Cinelle.Dialog";
 constexpr const wchar_t* kSubclassProp = L"Cinelle.SizeMemory";
@@ -262,8 +288,9 @@ bool TVelOpenDialog::RunSystemDialog(OPENFILENAMEA& record) {
   // know only the shorter one.
   record.lStructSize = PlacesBarAvailable(version) && PlaceBar ? sizeof(OPENFILENAMEA) : OpenFileNameSize400;
   FLastError = 0;
-  const bool ok = GetOpenFileNameA(&record) != FALSE;
-  if (!ok) FLastError = CommDlgExtendedError();
+  const TCommonDialogEntries& system = CommonDialogs();
+  const bool ok = system.OpenFileName && system.OpenFileName(&record) != FALSE;
+  if (!ok) FLastError = system.ExtendedError ? system.ExtendedError() : CDERR_INITIALIZATION;
   record.lStructSize = OpenFileNameSize400;
 
   FSavedWidth = DialogRun.ActiveWidth;
@@ -457,7 +484,8 @@ bool TVelColorDialog::RunSystemDialog(CHOOSECOLORA& record) {
   DialogRun.ActiveHeight = 0;
   DialogRun.ToolkitHook = record.lpfnHook;
   record.lpfnHook = &PlacementHook;
-  const bool ok = ChooseColorA(&record) != FALSE;
+  const TCommonDialogEntries& system = CommonDialogs();
+  const bool ok = system.ChooseColor && system.ChooseColor(&record) != FALSE;
   DialogRun = TDialogRunState{};
   return ok;
 }

@@ -14,7 +14,9 @@ got=$($objdump -f "$exe" | sed -n 's/.*file format \(.*\)/\1/p')
 [ "$got" = "$format" ] || { echo "format: $got, expected $format"; fail=1; }
 headers=$($objdump -p "$exe")
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || { echo "subsystem is not Windows GUI"; fail=1; }
-system='^(kernel32|user32|gdi32|advapi32|shell32|comctl32|comdlg32|winmm|ole32|oleaut32|msvcrt|version|shlwapi)\.dll$'
+# Not comdlg32: imported, it would bring the print spooler and its libraries into every run of the saver; the
+# settings dialog loads it when it opens a file or colour dialog.
+system='^(kernel32|user32|gdi32|advapi32|shell32|comctl32|winmm|ole32|oleaut32|msvcrt|version|shlwapi)\.dll$'
 while read -r dll; do
   if ! echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system"; then echo "imports a non-system DLL: $dll"; fail=1; fi
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
