@@ -43,6 +43,15 @@ void TMoviePlaylist::OpenCurrent() {
   FPlayer.Play();
 }
 
+bool TMoviePlaylist::DropCurrent() {
+  if (FMovieIndex >= 0 && static_cast<std::size_t>(FMovieIndex) < FList.size()) {
+    FList.erase(FList.begin() + FMovieIndex);
+  }
+  if (FList.empty()) return false;
+  if (static_cast<std::size_t>(FMovieIndex) >= FList.size()) FMovieIndex = 0;
+  return true;
+}
+
 void TMoviePlaylist::OpenMovie() {
   // A loop, not recursion: a long list of missing files must not exhaust the stack.
   for (;;) {
@@ -50,25 +59,31 @@ void TMoviePlaylist::OpenMovie() {
       OpenCurrent();
       return;
     } catch (const std::exception&) {
-      if (FMovieIndex >= 0 && static_cast<std::size_t>(FMovieIndex) < FList.size()) {
-        FList.erase(FList.begin() + FMovieIndex);
-      }
-      if (FList.empty()) return;
-      if (static_cast<std::size_t>(FMovieIndex) >= FList.size()) FMovieIndex = 0;
+      if (!DropCurrent()) return;
     }
   }
 }
 
 void TMoviePlaylist::MediaNotify(TNotifyValue value) {
+  bool failed = false;
   try {
     const std::int32_t position = FPlayer.Position();
     const std::int32_t length = FPlayer.Length();
-    if (value != nvSuccessful && position < length) return;
+    if (value != nvSuccessful && position < length) {
+      if (value != nvFailure) return;
+      failed = true;
+    }
     FPlayer.Close();
     FView.HideDisplay();
   } catch (const std::exception&) {
     // No device is open: try the current entry again.
     OpenMovie();
+    return;
+  }
+  if (failed) {
+    // The device gave up on the play (a sound file with no sound device, say): left alone the movie would stay
+    // on screen for the rest of the run. It goes the way of a file that does not open.
+    if (DropCurrent()) OpenMovie();
     return;
   }
   if (static_cast<std::size_t>(FMovieIndex) + 1 < FList.size()) {

@@ -46,12 +46,16 @@ class TMoviePlaylist {
 
   // The player finished a play command. The movie has ended when the play completed successfully or the
   // position reached the length: some MCI devices report a finished movie one frame short of its length, or
-  // at 0. An aborted, superseded or failed play short of the length leaves the movie on screen.
+  // at 0. An aborted or superseded play short of the length leaves the movie on screen; a failed one drops
+  // the entry, as a failed open does, and the next entry is opened.
   void MediaNotify(TNotifyValue value);
 
  private:
   // One attempt at the entry at FMovieIndex; throws when it fails.
   void OpenCurrent();
+  // Removes the entry at FMovieIndex; the one after it takes its place, or the first after the last. False
+  // when the list is then empty.
+  bool DropCurrent();
 
   TStrings& FList;
   TSaverSettings& FSettings;

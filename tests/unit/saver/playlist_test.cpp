@@ -125,27 +125,65 @@ TEST_F(PlaylistTest, RandomOrderIsShuffledAnewAtEveryWrapAndOnlyThere) {
 struct TNotifyCase {
   TNotifyValue Value;
   std::int32_t Position;  // of a 30-unit movie
-  bool Advances;
+  const char* OnScreen;   // afterwards
+  TStrings ListAfter;
 };
 
 TEST_F(PlaylistTest, WhichNotificationsEndTheMovie) {
+  const TStrings both = {"a.avi", "b.avi"};
   const TNotifyCase cases[] = {
-      {nvSuccessful, 30, true},   {nvSuccessful, 29, true},  {nvSuccessful, 0, true},
-      {nvAborted, 30, true},      {nvAborted, 29, false},    {nvSuperseded, 12, false},
-      {nvFailure, 0, false},      {nvFailure, 31, true},
+      {nvSuccessful, 30, "b.avi", both}, {nvSuccessful, 29, "b.avi", both}, {nvSuccessful, 0, "b.avi", both},
+      {nvAborted, 30, "b.avi", both},    {nvAborted, 29, "a.avi", both},    {nvSuperseded, 12, "a.avi", both},
+      {nvFailure, 31, "b.avi", both},    {nvFailure, 12, "b.avi", {"b.avi"}}, {nvFailure, 0, "b.avi", {"b.avi"}},
   };
   for (const TNotifyCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "value " << static_cast<int>(c.Value) << " at " << c.Position);
-    List = {"a.avi", "b.avi"};
+    List = both;
     Files({"a.avi", "b.avi"});
     Playlist.SetMovieIndex(0);
     Playlist.OpenMovie();
     TakeLog();
     End(c.Value, c.Position);
-    EXPECT_EQ(Player.FileName(), c.Advances ? "b.avi" : "a.avi");
-    EXPECT_EQ(TakeLog().empty(), !c.Advances);
+    EXPECT_EQ(Player.FileName(), c.OnScreen);
+    EXPECT_EQ(List, c.ListAfter);
+    EXPECT_EQ(TakeLog().empty(), std::string(c.OnScreen) == "a.avi");
     Player.Close();
   }
+}
+
+TEST_F(PlaylistTest, AnEntryWhosePlayFailsAfterStartingIsDroppedForGood) {
+  // A sound file where there is no sound device: it opens, then the device reports its play failed. The
+  // saver used to keep waiting for its end.
+  List = {"a.avi", "sound.wav", "c.avi"};
+  Files({"a.avi", "sound.wav", "c.avi"});
+  Settings.UseImage = true;
+  Settings.ImageTiming = itMovieChange;
+  Playlist.OpenMovie();
+  End();
+  TakeLog();
+  End(nvFailure, 0);
+  // Like a file that does not open: no new picture for it.
+  EXPECT_EQ(TakeLog(), (TLog{"close sound.wav", "hide", "open c.avi", "seek 1", "place", "play c.avi"}));
+  EXPECT_EQ(List, (TStrings{"a.avi", "c.avi"}));
+  EXPECT_EQ(Playlist.MovieIndex(), 1);
+  End();
+  End();
+  EXPECT_EQ(TakeLog(), (TLog{"close c.avi", "hide", "draw", "open a.avi", "seek 1", "place", "play a.avi", "close a.avi",
+                             "hide", "draw", "open c.avi", "seek 1", "place", "play c.avi"}));
+
+  // The last entry failing: the first plays next.
+  End(nvFailure, 3);
+  EXPECT_EQ(TakeLog(), (TLog{"close c.avi", "hide", "open a.avi", "seek 1", "place", "play a.avi"}));
+  EXPECT_EQ(List, (TStrings{"a.avi"}));
+  EXPECT_EQ(Playlist.MovieIndex(), 0);
+
+  // The only entry failing: nothing is left to play, and a later notification opens nothing.
+  End(nvFailure, 0);
+  EXPECT_EQ(TakeLog(), (TLog{"close a.avi", "hide"}));
+  EXPECT_TRUE(List.empty());
+  EXPECT_EQ(Player.DeviceID(), 0u);
+  Playlist.MediaNotify(nvFailure);
+  EXPECT_TRUE(TakeLog().empty());
 }
 
 TEST_F(PlaylistTest, NotificationWithoutADeviceReopensTheCurrentEntry) {
