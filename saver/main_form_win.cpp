@@ -191,7 +191,10 @@ void TMainForm::FormDestroy() {
     if (IsWindows9x()) SystemParametersInfoA(kSetScreenSaverRunning, 0, &FSaverRunningOld, 0);
     ShowCursor(TRUE);
   }
-  // The player goes with its form; its device must not outlive the display window it draws into.
+  // The player goes with its form; its device must not outlive the display window it draws into. Closing it
+  // completes the play in progress, and that notification arrives after the window is gone: the playlist must
+  // not take it for the end of the movie and open the next one.
+  MediaPlayer.OnNotify = nullptr;
   MediaPlayer.Close();
 }
 

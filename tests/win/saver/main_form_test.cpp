@@ -3,6 +3,8 @@
 
 #include "saver/main_form_win.h"
 
+#include <mmsystem.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,6 +30,27 @@ bool Muted() {
   TAudioMixer mixer;
   bool m = false;
   return mixer.GetLineMute(0, -1, m) && m;
+}
+
+// The MCI devices this process has open.
+DWORD OpenDevices() {
+  DWORD count = 0;
+  MCI_SYSINFO_PARMSW info{};
+  info.lpstrReturn = reinterpret_cast<LPWSTR>(&count);
+  info.dwRetSize = sizeof count;
+  mciSendCommandW(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_QUANTITY | MCI_SYSINFO_OPEN | MCI_WAIT,
+                  reinterpret_cast<DWORD_PTR>(&info));
+  return count;
+}
+
+// Delivers the messages of this thread for a while: notifications the devices post arrive within it.
+void PumpMessages(DWORD milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  while (GetTickCount64() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
 }
 
 std::string ReadFile(const std::string& path) {
@@ -115,6 +138,21 @@ TEST_F(MainFormTest, CloseWritesTheResumeStateEvenWithoutContinue) {
   EXPECT_NE(text.find("PrevMovie=" + Movie("long.avi") + "\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("PrevImage=C:\\pic.bmp\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("PrevMoviePos="), std::string::npos) << text;
+}
+
+TEST_F(MainFormTest, AfterTheCloseNoMovieIsOpenedAgain) {
+  // Closing the device completes its play; that notification used to reach the playlist after the window had
+  // gone, and it opened the movie again and played it.
+  Settings("MovieFiles=" + Movie("long.avi") + "," + Movie("clip.avi") + "\r\n");
+  TMainForm form;
+  form.HandleNeeded();
+  ASSERT_EQ(OpenDevices(), 1u);
+  form.Close();
+  ASSERT_FALSE(form.HandleAllocated());
+  PumpMessages(1500);
+  EXPECT_EQ(OpenDevices(), 0u);
+  EXPECT_EQ(MovieList.size(), 2u);
+  EXPECT_EQ(form.MovieIndex(), 0);
 }
 
 TEST_F(MainFormTest, CloseWithNoMovieOpenWritesNothing) {
