@@ -132,8 +132,8 @@ struct TNotifyCase {
 TEST_F(PlaylistTest, WhichNotificationsEndTheMovie) {
   const TStrings both = {"a.avi", "b.avi"};
   const TNotifyCase cases[] = {
-      {nvSuccessful, 30, "b.avi", both}, {nvSuccessful, 29, "b.avi", both}, {nvSuccessful, 0, "b.avi", both},
-      {nvAborted, 30, "b.avi", both},    {nvAborted, 29, "a.avi", both},    {nvSuperseded, 12, "a.avi", both},
+      {nvSuccessful, 30, "b.avi", both}, {nvSuccessful, 29, "b.avi", both},   {nvSuccessful, 0, "b.avi", both},
+      {nvAborted, 30, "b.avi", both},    {nvAborted, 29, "a.avi", both},      {nvSuperseded, 12, "a.avi", both},
       {nvFailure, 31, "b.avi", both},    {nvFailure, 12, "b.avi", {"b.avi"}}, {nvFailure, 0, "b.avi", {"b.avi"}},
   };
   for (const TNotifyCase& c : cases) {
@@ -168,8 +168,8 @@ TEST_F(PlaylistTest, AnEntryWhosePlayFailsAfterStartingIsDroppedForGood) {
   EXPECT_EQ(Playlist.MovieIndex(), 1);
   End();
   End();
-  EXPECT_EQ(TakeLog(), (TLog{"close c.avi", "hide", "draw", "open a.avi", "seek 1", "place", "play a.avi", "close a.avi",
-                             "hide", "draw", "open c.avi", "seek 1", "place", "play c.avi"}));
+  EXPECT_EQ(TakeLog(), (TLog{"close c.avi", "hide", "draw", "open a.avi", "seek 1", "place", "play a.avi",
+                             "close a.avi", "hide", "draw", "open c.avi", "seek 1", "place", "play c.avi"}));
 
   // The last entry failing: the first plays next.
   End(nvFailure, 3);
