@@ -33,12 +33,13 @@ saver_has_window() { [ -n "$(saver_window)" ]; }
 saver_alive() { kill -0 "$SAVER_PID" 2>/dev/null; }
 saver_gone() { ! saver_alive; }
 
-# saver_start <dir> [switch]: starts the copy with the pointer at the centre and waits for its window.
+# saver_start <dir> [switch]: starts the copy with the pointer at the centre and waits for its window; Wine's
+# output goes to the file SAVER_LOG names, when set.
 saver_start() {
   # The root keeps whatever an earlier window left on it until it is cleared.
   xsetroot -solid black
   xdotool mousemove 512 384
-  wine "$1/Cinelle.scr" "${2:-/s}" >/dev/null 2>&1 &
+  wine "$1/Cinelle.scr" "${2:-/s}" >"${SAVER_LOG:-/dev/null}" 2>&1 &
   SAVER_PID=$!
   e2e_poll 60 saver_has_window || e2e_fail "no saver window within 60 s"
   # Without a window manager, X input reaches a Wine window only once it has the focus.
