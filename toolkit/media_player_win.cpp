@@ -105,6 +105,16 @@ void TMediaPlayer::Open() {
       Close();
       Check(windowError);
     }
+    // The first frame goes through the decoder once. Wine's AVI player decodes from whatever frame a seek
+    // names, and the frames after a key frame mostly hold differences: started past the first, a movie would
+    // show the previous movie's picture until its next key frame. The display is hidden at this point, so
+    // nothing is seen of this paint.
+    if (const HDC dc = GetDC(Display)) {
+      MCI_DGV_UPDATE_PARMS update = {};
+      update.hDC = dc;
+      Send(FDeviceID, MCI_UPDATE, MCI_DGV_UPDATE_HDC | MCI_WAIT, update);
+      ReleaseDC(Display, dc);
+    }
   }
 }
 
