@@ -27,10 +27,10 @@ cinelle_prefix() {
   mkdir -p "$tree"
   export WINEPREFIX=${CINELLE_WINEPREFIX:-$(cd "$tree" && pwd)/wineprefix}
   cinelle_display "$WINEPREFIX"
-  [ -f "$WINEPREFIX/.cinelle-ready-2" ] && return 0
+  [ -f "$WINEPREFIX/.cinelle-ready-3" ] && return 0
   (
     flock 9
-    [ -f "$WINEPREFIX/.cinelle-ready-2" ] && exit 0
+    [ -f "$WINEPREFIX/.cinelle-ready-3" ] && exit 0
     wineboot -i >/dev/null 2>&1
     # Japanese captions in frames Wine draws itself (screenshots): link the caption font to IPA Gothic.
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
@@ -39,7 +39,9 @@ cinelle_prefix() {
       /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1
     # Wine draws window frames itself and does not wait about 2 s for a window manager at every hide.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    # MPEG video goes through Direct3D, whose OpenGL path shows no picture on Xvfb; the GDI path does.
+    wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d gdi /f >/dev/null 2>&1
     wineserver -w
-    touch "$WINEPREFIX/.cinelle-ready-2"
+    touch "$WINEPREFIX/.cinelle-ready-3"
   ) 9>"$tree/.wineprefix.lock"
 }

@@ -115,6 +115,13 @@ void TMediaPlayer::Open() {
       Send(FDeviceID, MCI_UPDATE, MCI_DGV_UPDATE_HDC | MCI_WAIT, update);
       ReleaseDC(Display, dc);
     }
+    // A device that draws in a window of its own makes that window a child of the display and gives it the
+    // visibility the display has when it is handed the display or asked to paint (the paint above included).
+    // While a movie opens the display is hidden, and at the first movie so is the form: the device's window
+    // would stay hidden once the display is shown.
+    for (HWND child = GetWindow(Display, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if ((GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) == 0) ShowWindow(child, SW_SHOWNA);
+    }
   }
 }
 
