@@ -89,8 +89,6 @@ crashed() { grep -a -m1 -E 'Unhandled (exception|page fault|stack overflow)|star
 # The entry opened last, as Wine's trace writes it.
 last_open() { grep -a 'MCI_Open lpstrElementName=' "$log" | tail -1 | sed 's/.*lpstrElementName=//'; }
 
-# MPEG pictures go through Direct3D, which draws nothing on Xvfb unless it draws through GDI.
-wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d gdi /f >/dev/null 2>&1
 WINEDEBUG=-all,+timestamp,+mci SAVER_LOG=$log saver_start "$dir"
 started=$SECONDS
 # The first movies may play before the window can be watched: the colours are taken from the first one seen,
