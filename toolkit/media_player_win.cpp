@@ -105,22 +105,26 @@ void TMediaPlayer::Open() {
       Close();
       Check(windowError);
     }
-    // The first frame goes through the decoder once. Wine's AVI player decodes from whatever frame a seek
-    // names, and the frames after a key frame mostly hold differences: started past the first, a movie would
-    // show the previous movie's picture until its next key frame. The display is hidden at this point, so
-    // nothing is seen of this paint.
-    if (const HDC dc = GetDC(Display)) {
-      MCI_DGV_UPDATE_PARMS update = {};
-      update.hDC = dc;
-      Send(FDeviceID, MCI_UPDATE, MCI_DGV_UPDATE_HDC | MCI_WAIT, update);
-      ReleaseDC(Display, dc);
-    }
     // A device that draws in a window of its own makes that window a child of the display and gives it the
-    // visibility the display has when it is handed the display or asked to paint (the paint above included).
-    // While a movie opens the display is hidden, and at the first movie so is the form: the device's window
-    // would stay hidden once the display is shown.
+    // visibility the display has when it is handed the display. While a movie opens the display is hidden, and
+    // at the first movie so is the form: the device's window would stay hidden once the display is shown.
+    bool ownWindow = false;
     for (HWND child = GetWindow(Display, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      ownWindow = true;
       if ((GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) == 0) ShowWindow(child, SW_SHOWNA);
+    }
+    // A device that draws into the display itself gets its first frame decoded once. Wine's AVI player decodes
+    // from whatever frame a seek names, and the frames after a key frame mostly hold differences: started past
+    // the first, a movie would show the previous movie's picture until its next key frame. The display is
+    // hidden at this point, so nothing is seen of this paint. (The MPEG device, which has a window of its own,
+    // hides that window again for such a paint and may end its next play at once.)
+    if (!ownWindow) {
+      if (const HDC dc = GetDC(Display)) {
+        MCI_DGV_UPDATE_PARMS update = {};
+        update.hDC = dc;
+        Send(FDeviceID, MCI_UPDATE, MCI_DGV_UPDATE_HDC | MCI_WAIT, update);
+        ReleaseDC(Display, dc);
+      }
     }
   }
 }
