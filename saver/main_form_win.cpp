@@ -1,12 +1,15 @@
 #include "saver/main_form_win.h"
 
+#include <algorithm>
 #include <bit>
 #include <exception>
+#include <stdexcept>
 
 #include "app/org_unit.h"
 #include "app/random.h"
 #include "app/run_mode.h"
 #include "app/virtual_screen.h"
+#include "saver/avi_check.h"
 #include "saver/placement.h"
 #include "saver/saver_area.h"
 #include "saver/saver_lists.h"
@@ -43,6 +46,25 @@ using TKernelHandle = TUniqueHandle<TKernelHandleTraits>;
 bool ThreadInThisProcess(DWORD threadId) {
   const TKernelHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
   return thread && GetProcessIdOfThread(thread.get()) == GetCurrentProcessId();
+}
+
+// Reads the head of the file, keeping nobody out. A file that cannot be read here is left to the system's
+// player, which reports it the usual way.
+TAviVerdict JudgeMovieFile(const std::string& fileName) {
+  const TFileGuard file(CreateFileA(fileName.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return avNotAvi;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return avNotAvi;
+  const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
+  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kAviHeadBytes)), '\0');
+  DWORD read = 0;
+  if (!head.empty() && !ReadFile(file.get(), head.data(), static_cast<DWORD>(head.size()), &read, nullptr)) {
+    return avNotAvi;
+  }
+  head.resize(read);
+  return JudgeAviHeaders(head, fileSize);
 }
 
 TNotifyValue ToNotifyValue(UINT value) {
@@ -86,6 +108,15 @@ void TBackImage::Paint(HDC dc) const {
 }
 
 // ---- TMciMoviePlayer
+
+void TMciMoviePlayer::Open() {
+  // Refused like a file no device opens: the entry is dropped and the next one tried.
+  if (JudgeMovieFile(FPlayer.FileName) == avRefused) {
+    FPlayer.Close();
+    throw std::runtime_error("the AVI headers of " + FPlayer.FileName + " would bring down the AVI player");
+  }
+  FPlayer.Open();
+}
 
 bool TMciMoviePlayer::DisplayRect(TDisplayRect& rect) {
   RECT r{};

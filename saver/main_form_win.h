@@ -45,7 +45,7 @@ class TMciMoviePlayer final : public TMoviePlayer {
   explicit TMciMoviePlayer(TMediaPlayer& player) : FPlayer(player) {}
   void SetFileName(const std::string& fileName) override { FPlayer.FileName = fileName; }
   const std::string& FileName() const override { return FPlayer.FileName; }
-  void Open() override { FPlayer.Open(); }
+  void Open() override;
   std::int32_t Position() override { return FPlayer.Position(); }
   std::int32_t Length() override { return FPlayer.Length(); }
   void SetPosition(std::int32_t position) override { FPlayer.SetPosition(position); }

@@ -5,7 +5,6 @@
 # that fails for good, play the valid movies in their order pass after pass and close on a key, leaving a valid
 # movie as PrevMovie. Wine's MCI trace (its +mci channel) shows every open and play the saver makes: it tells
 # which entries were dropped and which played, and how long each took.
-#   CINELLE_BAD_MEDIA_WINE_FAULTS=1 also lists the entries that bring down Wine's own AVI player.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
 export LANG=ja_JP.UTF-8
@@ -39,10 +38,6 @@ pattern=
 blue=
 : >"$dir/played.tsv"
 while IFS=$'\t' read -r path expect what; do
-  if [ "$expect" = wine-fault ] && [ -z "${CINELLE_BAD_MEDIA_WINE_FAULTS:-}" ]; then
-    echo "left out: $path ($what)"
-    continue
-  fi
   case $expect in
     R | G | B) pattern+=$expect ;;
     # Wine runs as this user: a file of mode 000 is read anyway when the user is root.
@@ -214,7 +209,7 @@ for name, expect, path in entries:
     failed = [i for i, a in enumerate(tries) if a["result"] != 0 or a["play"] != 0 or 8 in a["notify"]]
     first = tries[0] if tries else None
     if not first:
-        what = "never tried"
+        what = "refused before opening" if expect == "refused" else "never tried"
     elif first["result"] != 0:
         what = f"dropped: open failed, MCI error {first['result']}"
     elif first["play"] is None:
@@ -231,8 +226,10 @@ for name, expect, path in entries:
         failures.append(f"{path}: opened again after it failed")
     if expect in ("R", "G", "B", "C") and (len(tries) < 2 or failed):
         failures.append(f"{path}: a valid movie not played in every pass")
-    if expect == "never" and (len(tries) != 1 or first["result"] == 0):
+    if expect == "never" and (len(tries) > 1 or (first and first["result"] == 0)):
         failures.append(f"{path}: opened, or tried more than once")
+    if expect == "refused" and tries:
+        failures.append(f"{path}: given to a device")
     if expect == "any" and not tries:
         failures.append(f"{path}: never tried")
 for f in failures:
