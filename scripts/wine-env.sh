@@ -41,7 +41,9 @@ cinelle_prefix() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     # MPEG video goes through Direct3D, whose OpenGL path shows no picture on Xvfb; the GDI path does.
     wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d gdi /f >/dev/null 2>&1
-    wineserver -w
+    # The settings reach the disk when the server ends. A server kept up on purpose (scripts/bench-saver keeps
+    # its own) would never end by itself.
+    timeout 120 wineserver -w || wineserver -k
     touch "$WINEPREFIX/.cinelle-ready-3"
   ) 9>"$tree/.wineprefix.lock"
 }
