@@ -90,8 +90,13 @@ class TChildProcess {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-      return false;
+    // Under load Wine now and then refuses a process for a moment (seen once in 200 starts of a full run); the
+    // trial is about the settings file, not about starting programs.
+    for (int attempt = 0;; ++attempt) {
+      if (CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) break;
+      FLastError = GetLastError();
+      if (attempt == 4) return false;
+      Sleep(200);
     }
     CloseHandle(pi.hThread);
     FProcess.reset(pi.hProcess);
@@ -106,6 +111,8 @@ class TChildProcess {
     return code;
   }
   DWORD Id() const { return FId; }
+  // The system's error of the last refused start.
+  DWORD LastError() const { return FLastError; }
   void Kill() {
     if (Running()) {
       TerminateProcess(FProcess.get(), 1);
@@ -116,6 +123,7 @@ class TChildProcess {
  private:
   TKernelHandle FProcess;
   DWORD FId = 0;
+  DWORD FLastError = 0;
 };
 
 // The saver's visible top-level window of the process, or null.

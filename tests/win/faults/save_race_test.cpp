@@ -146,8 +146,10 @@ TEST(SaveRace, DialogOkAndSaverCloseLeaveTheWholeFileOfTheLastSave) {
     };
     TChildProcess dialog;
     TChildProcess saver;
-    ASSERT_TRUE(dialog.Start(racer, arguments("dialog", std::max(offset, 0LL), dialogResult)));
-    ASSERT_TRUE(saver.Start(racer, arguments("saver", std::max(-offset, 0LL), saverResult)));
+    ASSERT_TRUE(dialog.Start(racer, arguments("dialog", std::max(offset, 0LL), dialogResult)))
+        << "error " << dialog.LastError();
+    ASSERT_TRUE(saver.Start(racer, arguments("saver", std::max(-offset, 0LL), saverResult)))
+        << "error " << saver.LastError();
     const HANDLE ready[] = {dialogReady.get(), saverReady.get()};
     ASSERT_EQ(WaitForMultipleObjects(2, ready, TRUE, 30000), WAIT_OBJECT_0)
         << "the racing programs did not start (exit codes " << dialog.ExitCode() << ", " << saver.ExitCode() << ")";
