@@ -14,7 +14,7 @@ constexpr TControlState UiGothic{.FontHeight = 12, .FontFace = "MS UI Gothic"};
 constexpr TControlState AutoLabel{.AutoSize = true};
 constexpr TControlState LinkLabel{.Underline = true, .FontColor = 0xFF0000, .Cursor = 1, .AutoSize = true};
 
-constexpr TControlSpec ConfigControls[] = {
+constexpr TControlEntry ConfigControls[] = {
     {"PageControl2", PageControl, "", 6, 6, 435, 339, 0, "", {}, ""},
     {"Movie_TabSheet", TabSheet, "PageControl2", 0, 0, 0, 0, -1, "映像", {}, ""},
     {"Back_TabSheet", TabSheet, "PageControl2", 0, 0, 0, 0, -1, "背景", {}, ""},
@@ -71,7 +71,7 @@ constexpr TControlSpec ConfigControls[] = {
     {"Color_Button", Button, "Back_TabSheet", 336, 282, 81, 20, 4, "変更", {}, "Color_ButtonClick"},
 };
 
-constexpr TControlSpec DualListControls[] = {
+constexpr TControlEntry DualListControls[] = {
     {"SrcLabel", Label, "", 8, 8, 145, 16, -1, "転送元リスト :", {}, ""},
     {"DstLabel", Label, "", 192, 8, 145, 16, -1, "転送先リスト :", {}, ""},
     {"SrcList", ListBox, "", 8, 24, 144, 185, 0, "", MultiList, ""},
@@ -85,7 +85,7 @@ constexpr TControlSpec DualListControls[] = {
     {"ResetBtn", Button, "", 261, 220, 75, 21, 4, "初期化", Disabled, "ResetBtnClick"},
 };
 
-constexpr TControlSpec VersionControls[] = {
+constexpr TControlEntry VersionControls[] = {
     {"Bevel1", Bevel, "", 10, 8, 296, 109, -1, "", {.BevelShape = TBevelShape::Box}, ""},
     {"Image1", Image, "", 35, 24, 32, 32, -1, "", {.AutoSize = true}, ""},
     {"TitleLabel", Label, "", 99, 24, 135, 12, -1, ProductTitle, {.Bold = true, .AutoSize = true}, ""},

@@ -14,12 +14,12 @@
 namespace {
 
 // The children of a parent in creation order: the Tab column first, then the controls without one, as listed.
-std::vector<const TControlSpec*> ChildrenOf(const TFormLayout& layout, std::string_view parent) {
-  std::vector<const TControlSpec*> children;
-  for (const TControlSpec& c : layout.Controls) {
+std::vector<const TControlEntry*> ChildrenOf(const TFormLayout& layout, std::string_view parent) {
+  std::vector<const TControlEntry*> children;
+  for (const TControlEntry& c : layout.Controls) {
     if (c.Parent == parent) children.push_back(&c);
   }
-  std::stable_sort(children.begin(), children.end(), [](const TControlSpec* a, const TControlSpec* b) {
+  std::stable_sort(children.begin(), children.end(), [](const TControlEntry* a, const TControlEntry* b) {
     const int ta = a->Tab < 0 ? INT32_MAX : a->Tab;
     const int tb = b->Tab < 0 ? INT32_MAX : b->Tab;
     return ta < tb;
@@ -27,7 +27,7 @@ std::vector<const TControlSpec*> ChildrenOf(const TFormLayout& layout, std::stri
   return children;
 }
 
-[[noreturn]] void NoEvent(const TControlSpec& entry) {
+[[noreturn]] void NoEvent(const TControlEntry& entry) {
   throw ELayoutError(std::string(entry.Name) + ": " + std::string(ControlClassName(entry.Class)) +
                      " fires no event for " + std::string(entry.Handler));
 }
@@ -65,14 +65,14 @@ void TFormControls::Build(TForm& form, const TFormLayout& layout, const THandler
   while (!pending.empty()) {
     const auto [parentName, parent] = pending.back();
     pending.pop_back();
-    const std::vector<const TControlSpec*> children = ChildrenOf(layout, parentName);
+    const std::vector<const TControlEntry*> children = ChildrenOf(layout, parentName);
     std::vector<std::pair<std::string_view, TWinControl*>> created;
-    for (const TControlSpec* entry : children) created.emplace_back(entry->Name, &Create(*entry, *parent, handlers));
+    for (const TControlEntry* entry : children) created.emplace_back(entry->Name, &Create(*entry, *parent, handlers));
     for (auto it = created.rbegin(); it != created.rend(); ++it) pending.push_back(*it);
   }
 }
 
-TWinControl& TFormControls::Create(const TControlSpec& entry, TWinControl& parent, const THandlerTable& handlers) {
+TWinControl& TFormControls::Create(const TControlEntry& entry, TWinControl& parent, const THandlerTable& handlers) {
   const TControlState& s = entry.State;
   const THandler* handler = nullptr;
   if (!entry.Handler.empty()) handler = &handlers.find(entry.Handler)->second;

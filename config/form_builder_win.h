@@ -37,7 +37,7 @@ class TFormControls {
   }
 
  private:
-  TWinControl& Create(const TControlSpec& entry, TWinControl& parent, const THandlerTable& handlers);
+  TWinControl& Create(const TControlEntry& entry, TWinControl& parent, const THandlerTable& handlers);
   int Scale(int value) const;
 
   std::vector<TFontGuard> FFonts;  // outlive the controls that use them

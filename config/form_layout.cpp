@@ -63,7 +63,7 @@ namespace {
 void CheckLayout(const TFormLayout& layout, const THandlerExists& handlerExists) {
   std::map<std::string_view, TControlClass, std::less<>> classes;
   std::map<std::string_view, std::vector<int>, std::less<>> tabs;  // parent -> tab orders given in it
-  for (const TControlSpec& c : layout.Controls) {
+  for (const TControlEntry& c : layout.Controls) {
     if (c.Name.empty()) Fail(layout, "?", "control without a name");
     if (classes.contains(c.Name)) Fail(layout, c.Name, "name given twice");
     if (!c.Parent.empty()) {
@@ -101,8 +101,8 @@ void CheckLayout(const TFormLayout& layout, const THandlerExists& handlerExists)
   }
 }
 
-const TControlSpec* FindSpec(const TFormLayout& layout, std::string_view name) {
-  for (const TControlSpec& c : layout.Controls) {
+const TControlEntry* FindEntry(const TFormLayout& layout, std::string_view name) {
+  for (const TControlEntry& c : layout.Controls) {
     if (c.Name == name) return &c;
   }
   return nullptr;

@@ -65,7 +65,7 @@ struct TControlState {
   bool Wrap = false;
 };
 
-struct TControlSpec {
+struct TControlEntry {
   std::string_view Name{};
   TControlClass Class = TControlClass::Label;
   std::string_view Parent{};  // empty: the form itself
@@ -86,7 +86,7 @@ struct TFormLayout {
   int ClientHeight = 0;
   int FontHeight = 12;
   bool Scaled = false;  // positions and fonts follow the system's font size
-  std::span<const TControlSpec> Controls;
+  std::span<const TControlEntry> Controls;
 };
 
 class ELayoutError : public std::logic_error {
@@ -101,4 +101,4 @@ using THandlerExists = std::function<bool(std::string_view handler)>;
 void CheckLayout(const TFormLayout& layout, const THandlerExists& handlerExists);
 
 // The row of a control, or nullptr.
-const TControlSpec* FindSpec(const TFormLayout& layout, std::string_view name);
+const TControlEntry* FindEntry(const TFormLayout& layout, std::string_view name);

@@ -13,7 +13,7 @@ namespace {
 class TEnabledStates {
  public:
   TEnabledStates() {
-    for (const TControlSpec& c : ConfigFormLayout().Controls) FStates[std::string(c.Name)] = !c.State.Disabled;
+    for (const TControlEntry& c : ConfigFormLayout().Controls) FStates[std::string(c.Name)] = !c.State.Disabled;
   }
   void Apply(const TEnablings& rule) {
     for (const TEnabling& e : rule) {

@@ -32,7 +32,7 @@ TEST(FormLayout, EveryPublishedHandlerIsBoundByTheLayout) {
   for (const auto& f : forms) {
     for (std::string_view h : f.Handlers) {
       const bool bound = std::any_of(f.Layout.Controls.begin(), f.Layout.Controls.end(),
-                                     [h](const TControlSpec& c) { return c.Handler == h; });
+                                     [h](const TControlEntry& c) { return c.Handler == h; });
       EXPECT_TRUE(bound) << f.Layout.Name << " never binds " << h;
     }
   }
@@ -40,7 +40,7 @@ TEST(FormLayout, EveryPublishedHandlerIsBoundByTheLayout) {
 
 struct TBrokenCase {
   const char* Name;
-  std::vector<TControlSpec> Controls;
+  std::vector<TControlEntry> Controls;
   const char* Message;  // part of the error text
 };
 
@@ -92,7 +92,7 @@ TEST(FormLayout, FaultsAreFoundWhenTheLayoutLoads) {
 }
 
 TEST(FormLayout, ControlsWithoutTabOrderNeedNoPlaceInIt) {
-  const TControlSpec controls[] = {
+  const TControlEntry controls[] = {
       {"L", Label, "", 0, 0, 10, 10, -1, "", {}, ""},
       {"S", SpeedButton, "", 0, 0, 10, 10, -1, ">", {}, "Click"},
       {"A", Button, "", 0, 0, 10, 10, 0, "", {}, "Click"},

@@ -25,7 +25,7 @@ std::string Chunk(const std::string& id, const std::string& data) {
 std::string List(const std::string& kind, const std::string& body) { return Chunk("LIST", kind + body); }
 
 // The parts of a small AVI that the judgement reads; every field can be spoilt on its own.
-struct TAviSpec {
+struct TAviFields {
   std::uint32_t TotalFrames = 10;
   std::uint32_t MainWidth = 64, MainHeight = 48;
   bool Video = true;
@@ -35,36 +35,36 @@ struct TAviSpec {
   std::uint32_t RiffSize = 0;       // 0: the true size
 };
 
-std::string Avi(const TAviSpec& spec) {
+std::string Avi(const TAviFields& fields) {
   std::string avih;
   for (std::uint32_t v :
-       {40000u, 0u, 0u, 0u, spec.TotalFrames, 0u, 1u, 0u, spec.MainWidth, spec.MainHeight, 0u, 0u, 0u, 0u}) {
+       {40000u, 0u, 0u, 0u, fields.TotalFrames, 0u, 1u, 0u, fields.MainWidth, fields.MainHeight, 0u, 0u, 0u, 0u}) {
     Put32(avih, v);
   }
   std::string streams;
-  if (spec.Video) {
+  if (fields.Video) {
     std::string strh = "vidsMSVC";
     while (strh.size() < 56) strh.push_back('\0');
     std::string strf;
-    for (std::uint32_t v : {40u, spec.FormatWidth, spec.FormatHeight, 0x00100001u, 0u, 0u, 0u, 0u, 0u, 0u}) {
+    for (std::uint32_t v : {40u, fields.FormatWidth, fields.FormatHeight, 0x00100001u, 0u, 0u, 0u, 0u, 0u, 0u}) {
       Put32(strf, v);
     }
     streams += List("strl", Chunk("strh", strh) + Chunk("strf", strf));
   }
-  if (spec.Audio) {
+  if (fields.Audio) {
     std::string strh = "auds";
     while (strh.size() < 56) strh.push_back('\0');
     streams += List("strl", Chunk("strh", strh) + Chunk("strf", std::string(16, '\1')));
   }
   const std::string hdrl = List("hdrl", Chunk("avih", avih) + streams);
   std::string movi = List("movi", Chunk("00dc", std::string(6, '\2')));
-  if (spec.MovieListSize != 0) {
+  if (fields.MovieListSize != 0) {
     std::string size;
-    Put32(size, spec.MovieListSize);
+    Put32(size, fields.MovieListSize);
     movi.replace(4, 4, size);
   }
   std::string file = "RIFF";
-  Put32(file, spec.RiffSize != 0 ? spec.RiffSize : static_cast<std::uint32_t>(4 + hdrl.size() + movi.size()));
+  Put32(file, fields.RiffSize != 0 ? fields.RiffSize : static_cast<std::uint32_t>(4 + hdrl.size() + movi.size()));
   return file + "AVI " + hdrl + movi;
 }
 
@@ -72,7 +72,7 @@ TAviVerdict Judge(const std::string& file) { return JudgeAviHeaders(file, file.s
 
 struct TCase {
   const char* Name;
-  TAviSpec Spec;
+  TAviFields Fields;
   TAviVerdict Expected;
 };
 
@@ -94,7 +94,7 @@ TEST(AviCheck, HeadersThatWouldBringDownThePlayerAreRefused) {
       {"movie list past the end of the file (cut short)", {.MovieListSize = 100000}, avAcceptable},
       {"file size past the end of the file (cut short)", {.RiffSize = 5000000}, avAcceptable},
   };
-  for (const TCase& c : cases) EXPECT_EQ(Judge(Avi(c.Spec)), c.Expected) << c.Name;
+  for (const TCase& c : cases) EXPECT_EQ(Judge(Avi(c.Fields)), c.Expected) << c.Name;
 }
 
 TEST(AviCheck, OtherFilesAreLeftToTheSystem) {

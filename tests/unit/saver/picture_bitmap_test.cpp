@@ -11,7 +11,7 @@ namespace {
 
 using picture_fixtures::MakeBmp;
 using picture_fixtures::PackRows;
-using picture_fixtures::TBmpSpec;
+using picture_fixtures::TBmpFields;
 using picture_fixtures::TBytes;
 using TRows = std::vector<std::vector<std::uint32_t>>;
 
@@ -109,7 +109,7 @@ TEST_P(BitmapDepthTest, DecodesBottomUpAndTopDownAlike) {
   const std::int32_t width = static_cast<std::int32_t>(c.values.front().size());
   const std::int32_t height = static_cast<std::int32_t>(c.values.size());
   for (bool topDown : {false, true}) {
-    TBmpSpec s;
+    TBmpFields s;
     s.Width = width;
     s.Height = topDown ? -height : height;
     s.Bits = c.bits;
@@ -129,7 +129,7 @@ TEST_P(BitmapDepthTest, DecodesBottomUpAndTopDownAlike) {
 INSTANTIATE_TEST_SUITE_P(Depths, BitmapDepthTest, testing::ValuesIn(DepthCases()));
 
 TEST(BitmapTest, CoreHeaderWithThreeByteColourTable) {
-  TBmpSpec s;
+  TBmpFields s;
   s.InfoSize = 12;
   s.Width = 2;
   s.Height = 2;
@@ -209,7 +209,7 @@ class BitmapRleTest : public testing::TestWithParam<RleCase> {};
 
 TEST_P(BitmapRleTest, StreamGivesPicture) {
   const RleCase& c = GetParam();
-  TBmpSpec s;
+  TBmpFields s;
   s.Width = c.width;
   s.Height = static_cast<std::int32_t>(c.picture.size());
   s.Bits = c.bits;
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, BitmapRleTest, testing::ValuesIn(RleCases()));
 TBytes Fixture24() { return picture_fixtures::MakeBmp24({{0x010203, 0x040506, 0x070809, 0x0A0B0C}, {1, 2, 3, 4}}); }
 
 TBytes FixtureRle8() {
-  TBmpSpec s;
+  TBmpFields s;
   s.Width = 6;
   s.Height = 4;
   s.Bits = 8;
@@ -246,7 +246,7 @@ TBytes FixtureRle8() {
 }
 
 TBytes FixtureRle4() {
-  TBmpSpec s;
+  TBmpFields s;
   s.Width = 6;
   s.Height = 3;
   s.Bits = 4;
@@ -257,7 +257,7 @@ TBytes FixtureRle4() {
 }
 
 TBytes Fixture1Bit() {
-  TBmpSpec s;
+  TBmpFields s;
   s.Width = 32;
   s.Height = 2;
   s.Bits = 1;
@@ -303,7 +303,7 @@ class BitmapSizeTest : public testing::TestWithParam<SizeCase> {};
 // The header is refused before the decoder asks for memory.
 TEST_P(BitmapSizeTest, RefusedBeforeAllocating) {
   const SizeCase& c = GetParam();
-  TBmpSpec s;
+  TBmpFields s;
   s.Width = c.width;
   s.Height = c.height;
   s.Bits = c.bits;
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"no height", 10, 0, 24, 0, TPictureFault::Invalid}));
 
 TEST(BitmapTest, RunLengthPictureOfExactly2To28PixelsIsAccepted) {
-  TBmpSpec s;
+  TBmpFields s;
   s.Width = 16384;
   s.Height = 16384;
   s.Bits = 8;
@@ -349,7 +349,7 @@ TEST(BitmapTest, RunLengthPictureOfExactly2To28PixelsIsAccepted) {
 }
 
 TEST(BitmapTest, CutsInsideRunLengthCodes) {
-  TBmpSpec s;
+  TBmpFields s;
   s.Width = 4;
   s.Height = 2;
   s.Bits = 8;
@@ -370,7 +370,7 @@ TEST(BitmapTest, CutsInsideRunLengthCodes) {
 
 TEST(BitmapTest, InvalidHeaders) {
   const auto with = [](auto change) {
-    TBmpSpec s;
+    TBmpFields s;
     s.Width = 2;
     s.Height = 2;
     s.Bits = 8;
@@ -379,27 +379,27 @@ TEST(BitmapTest, InvalidHeaders) {
     change(s);
     return MakeBmp(s);
   };
-  const auto fields = [](TBmpSpec& s, std::uint16_t bits, std::vector<std::uint32_t> masks) {
+  const auto fields = [](TBmpFields& s, std::uint16_t bits, std::vector<std::uint32_t> masks) {
     s.Bits = bits;
     s.Compression = 3;
     s.Masks = std::move(masks);
   };
-  TBytes notBm = with([](TBmpSpec&) {});
+  TBytes notBm = with([](TBmpFields&) {});
   notBm[0] = 'X';
-  TBytes oddHeader = with([](TBmpSpec&) {});
+  TBytes oddHeader = with([](TBmpFields&) {});
   oddHeader[14] = 41;
   const std::vector<std::pair<const char*, TBytes>> files{
       {"no BM signature", notBm},
       {"header size 41", oddHeader},
-      {"2 bits", with([](TBmpSpec& s) { s.Bits = 2; })},
-      {"RLE8 of 24 bits", with([](TBmpSpec& s) { s.Bits = 24; s.Compression = 1; })},
-      {"RLE4 of 8 bits", with([](TBmpSpec& s) { s.Compression = 2; })},
-      {"top-down RLE8", with([](TBmpSpec& s) { s.Height = -2; s.Compression = 1; })},
-      {"bit fields on 24 bits", with([&](TBmpSpec& s) { fields(s, 24, {0xFF0000, 0xFF00, 0xFF}); })},
-      {"mask not one run of bits", with([&](TBmpSpec& s) { fields(s, 16, {0xF00F, 0x07E0, 0x001F}); })},
-      {"mask wider than 16 bits", with([&](TBmpSpec& s) { fields(s, 16, {0x1F0000, 0x07E0, 0x001F}); })},
-      {"embedded JPEG", with([](TBmpSpec& s) { s.Compression = 4; })},
-      {"16 bits in a core header", with([](TBmpSpec& s) { s.InfoSize = 12; s.Bits = 16; s.Palette.clear(); })},
+      {"2 bits", with([](TBmpFields& s) { s.Bits = 2; })},
+      {"RLE8 of 24 bits", with([](TBmpFields& s) { s.Bits = 24; s.Compression = 1; })},
+      {"RLE4 of 8 bits", with([](TBmpFields& s) { s.Compression = 2; })},
+      {"top-down RLE8", with([](TBmpFields& s) { s.Height = -2; s.Compression = 1; })},
+      {"bit fields on 24 bits", with([&](TBmpFields& s) { fields(s, 24, {0xFF0000, 0xFF00, 0xFF}); })},
+      {"mask not one run of bits", with([&](TBmpFields& s) { fields(s, 16, {0xF00F, 0x07E0, 0x001F}); })},
+      {"mask wider than 16 bits", with([&](TBmpFields& s) { fields(s, 16, {0x1F0000, 0x07E0, 0x001F}); })},
+      {"embedded JPEG", with([](TBmpFields& s) { s.Compression = 4; })},
+      {"16 bits in a core header", with([](TBmpFields& s) { s.InfoSize = 12; s.Bits = 16; s.Palette.clear(); })},
   };
   for (const auto& [name, file] : files) EXPECT_EQ(FaultOf(file), TPictureFault::Invalid) << name;
 }

@@ -23,7 +23,7 @@ inline void Put32(TBytes& b, std::uint32_t v) {
   Put16(b, v >> 16);
 }
 
-struct TBmpSpec {
+struct TBmpFields {
   std::int32_t Width = 0;
   std::int32_t Height = 0;  // negative: top-down
   std::uint16_t Bits = 24;
@@ -36,7 +36,7 @@ struct TBmpSpec {
 };
 
 // File header, info header, masks (after a 40-byte header, inside a larger one), colour table, pixel data.
-inline TBytes MakeBmp(const TBmpSpec& s) {
+inline TBytes MakeBmp(const TBmpFields& s) {
   TBytes info;
   Put32(info, s.InfoSize);
   if (s.InfoSize == 12) {
@@ -117,7 +117,7 @@ inline TBytes PackRows(unsigned bits, const std::vector<std::vector<std::uint32_
 
 // A 24-bit bitmap from 0xRRGGBB values, top row first.
 inline TBytes MakeBmp24(const std::vector<std::vector<std::uint32_t>>& rows) {
-  TBmpSpec s;
+  TBmpFields s;
   s.Width = static_cast<std::int32_t>(rows.front().size());
   s.Height = static_cast<std::int32_t>(rows.size());
   s.Data = PackRows(24, rows, false);
@@ -125,19 +125,19 @@ inline TBytes MakeBmp24(const std::vector<std::vector<std::uint32_t>>& rows) {
 }
 
 // An icon file of 32-bit images, each one colour (0xRRGGBB, opaque) with an empty mask.
-struct TIconSpec {
+struct TIconFields {
   int Width = 0;  // up to 256
   int Height = 0;
   std::uint32_t Colour = 0;
 };
 
-inline TBytes MakeIco(const std::vector<TIconSpec>& images) {
+inline TBytes MakeIco(const std::vector<TIconFields>& images) {
   TBytes file;
   Put16(file, 0);
   Put16(file, 1);
   Put16(file, static_cast<std::uint32_t>(images.size()));
   std::vector<TBytes> bodies;
-  for (const TIconSpec& i : images) {
+  for (const TIconFields& i : images) {
     TBytes body;
     const std::uint32_t maskStride = static_cast<std::uint32_t>((i.Width + 31) / 32 * 4);
     Put32(body, 40);
@@ -186,7 +186,7 @@ inline TBytes PlaceableHeader(std::int16_t left, std::int16_t top, std::int16_t 
   return h;
 }
 
-struct TJpegSpec {
+struct TJpegFields {
   int Width = 0;
   int Height = 0;
   J_COLOR_SPACE Input = JCS_RGB;  // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
@@ -197,7 +197,7 @@ struct TJpegSpec {
   std::vector<std::uint8_t> Samples;  // Width × Height × Components, top row first
 };
 
-inline TBytes EncodeJpeg(const TJpegSpec& s) {
+inline TBytes EncodeJpeg(const TJpegFields& s) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);

@@ -12,7 +12,7 @@ namespace {
 using picture_fixtures::Bands;
 using picture_fixtures::EncodeJpeg;
 using picture_fixtures::TBytes;
-using picture_fixtures::TJpegSpec;
+using picture_fixtures::TJpegFields;
 using TBands = std::vector<std::vector<std::uint8_t>>;
 
 // JPEG is lossy: a flat area comes back within a few steps in each channel.
@@ -28,13 +28,13 @@ testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expected) {
 
 struct JpegCase {
   const char* name;
-  TJpegSpec entry;                       // without samples: they come from the bands
+  TJpegFields entry;                       // without samples: they come from the bands
   TBands bands;                         // vertical bands, each a list of component values
   std::vector<std::uint32_t> expected;  // 0xAARRGGBB of each band
 };
 
-TJpegSpec JpegOf(int width, int height, J_COLOR_SPACE input, int components) {
-  TJpegSpec s;
+TJpegFields JpegOf(int width, int height, J_COLOR_SPACE input, int components) {
+  TJpegFields s;
   s.Width = width;
   s.Height = height;
   s.Input = input;
@@ -43,7 +43,7 @@ TJpegSpec JpegOf(int width, int height, J_COLOR_SPACE input, int components) {
 }
 
 TBytes Encode(const JpegCase& c) {
-  TJpegSpec entry = c.entry;
+  TJpegFields entry = c.entry;
   entry.Samples = Bands(entry.Width, entry.Height, c.bands);
   return EncodeJpeg(entry);
 }
