@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "tests/win/support/saver_window_win.h"
 #include "toolkit/handles_win.h"
 
 namespace faults_test {
@@ -126,27 +127,5 @@ class TChildProcess {
   DWORD FLastError = 0;
 };
 
-// The saver's visible top-level window of the process, or null.
-inline HWND SaverWindowOf(DWORD pid) {
-  struct TSearch {
-    DWORD Pid;
-    HWND Found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<TSearch*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(w, cls, 64);
-        if (owner == s->Pid && IsWindowVisible(w) && std::wstring(cls) == L"Cinelle.TMainForm") {
-          s->Found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
 
 }  // namespace faults_test

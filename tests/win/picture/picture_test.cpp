@@ -88,7 +88,7 @@ class PictureLoaderTest : public testing::Test {
   static TBytes Bmp2x2() { return picture_fixtures::MakeBmp24({{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}}); }
 
   static TBytes Jpeg4Bands() {
-    picture_fixtures::TJpegSpec entry;
+    picture_fixtures::TJpegFields entry;
     entry.Width = 32;
     entry.Height = 24;
     entry.Samples = picture_fixtures::Bands(32, 24, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
@@ -96,7 +96,7 @@ class PictureLoaderTest : public testing::Test {
   }
 
   static TBytes Rle8() {
-    picture_fixtures::TBmpSpec s;
+    picture_fixtures::TBmpFields s;
     s.Width = 3;
     s.Height = 2;
     s.Bits = 8;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "settings/settings_file.h"
+#include "tests/win/support/saver_window_win.h"
 #include "toolkit/handles_win.h"
 
 namespace {
@@ -98,27 +99,7 @@ class TSaverRun {
   DWORD ProcessId() const { return FProcessId; }
 
   // The saver's top-level window, once it is visible.
-  HWND MainWindow() const {
-    struct TSearch {
-      DWORD Pid;
-      HWND Found;
-    } search{FProcessId, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<TSearch*>(p);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          wchar_t cls[64] = {};
-          GetClassNameW(w, cls, 64);
-          if (pid == s->Pid && IsWindowVisible(w) && std::wstring(cls) == L"Cinelle.TMainForm") {
-            s->Found = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
-  }
+  HWND MainWindow() const { return SaverWindowOf(FProcessId); }
 
  private:
   std::string FFolder, FExe, FIni;
