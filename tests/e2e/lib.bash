@@ -6,6 +6,9 @@ set -euo pipefail
 cinelle_prefix "$CINELLE_BINARY_DIR"
 
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
+# A command that ends the script through set -e says which one it was, also inside functions and $(...).
+set -E
+trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: '"'"'$BASH_COMMAND'"'"' ended with $?" >&2' ERR
 
 # A fresh folder inside the prefix's drive C holding a copy of the executable; prints its Unix path.
 e2e_workdir() {

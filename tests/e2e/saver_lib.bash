@@ -34,16 +34,33 @@ saver_alive() { kill -0 "$SAVER_PID" 2>/dev/null; }
 saver_gone() { ! saver_alive; }
 
 # saver_start <dir> [switch]: starts the copy with the pointer at the centre and waits for its window; Wine's
-# output goes to the file SAVER_LOG names, when set.
+# output goes to the file SAVER_LOG names, when set, and otherwise to one in <dir> that a failed start shows.
 saver_start() {
+  local log=${SAVER_LOG:-$1/saver-start.log}
   # The root keeps whatever an earlier window left on it until it is cleared.
   xsetroot -solid black
   xdotool mousemove 512 384
-  wine "$1/Cinelle.scr" "${2:-/s}" >"${SAVER_LOG:-/dev/null}" 2>&1 &
+  if [ -n "${SAVER_LOG:-}" ]; then
+    wine "$1/Cinelle.scr" "${2:-/s}" >"$log" 2>&1 &
+  else
+    WINEDEBUG=${SAVER_WINEDEBUG:-err+all,+timestamp} wine "$1/Cinelle.scr" "${2:-/s}" >"$log" 2>&1 &
+  fi
   SAVER_PID=$!
-  e2e_poll 60 saver_has_window || e2e_fail "no saver window within 60 s"
+  e2e_poll 60 saver_has_window || { saver_start_report "$log"; e2e_fail "no saver window within 60 s"; }
   # Without a window manager, X input reaches a Wine window only once it has the focus.
   e2e_poll 20 saver_focus || e2e_fail "the saver window could not be given the focus"
+}
+
+# What a start that found no window left behind: the process, the top-level windows and Wine's output.
+saver_start_report() {
+  local state rc=0
+  if saver_alive; then state="is still running"; else wait "$SAVER_PID" || rc=$?; state="ended with status $rc"; fi
+  {
+    echo "the saver (pid $SAVER_PID) $state"
+    echo "top-level windows:"; xwininfo -root -children 2>&1 | sed -n '/child/,$p' | head -20 || true
+    echo "Wine processes:"; ps -eo pid,etimes,stat,args | grep -i '[w]ine\|[.]exe\|[.]scr' | head -20 || true
+    echo "Wine's output ($1):"; tail -n 40 "$1" 2>/dev/null || true
+  } | sed 's/^/  /' >&2
 }
 
 # The window found may be replaced while the saver starts; then the next look finds the new one.
