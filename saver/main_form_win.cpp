@@ -115,6 +115,21 @@ void TMciMoviePlayer::Open() {
     FPlayer.Close();
     throw std::runtime_error("the AVI headers of " + FPlayer.FileName + " would bring down the AVI player");
   }
+  // Each file is tried once on a thread of its own before this thread opens it, so that a driver that never
+  // comes back from a file it cannot read costs this entry, not the saver: a saver stuck in an open shows the
+  // last picture for good and no longer ends on a key. A file that opened once is not tried again.
+  if (FTried.count(FPlayer.FileName) == 0) {
+    const TTrialOpen trial = TrialOpen(FPlayer.FileName, TrialWait);
+    if (trial.Outcome != toOpened) {
+      FPlayer.Close();
+      if (trial.Outcome == toFailed) {
+        throw EMCIDeviceError("the device could not open " + FPlayer.FileName, trial.Error);
+      }
+      throw std::runtime_error("no device answered opening " + FPlayer.FileName + " within " +
+                               std::to_string(TrialWait) + " ms");
+    }
+    FTried.insert(FPlayer.FileName);
+  }
   FPlayer.Open();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "mixer/audio_mixer.h"
@@ -56,8 +57,12 @@ class TMciMoviePlayer final : public TMoviePlayer {
   void SetDisplayRect(const TDisplayRect& rect) override;
   std::uint32_t DeviceID() const override { return FPlayer.DeviceID(); }
 
+  // How long a trial open of a file not opened before may take (ms); after that the entry counts as failed.
+  DWORD TrialWait = 10000;
+
  private:
   TMediaPlayer& FPlayer;
+  std::set<std::string> FTried;
 };
 
 class TMainForm final : public TForm, private TPlaylistView, private TPasswordGate {

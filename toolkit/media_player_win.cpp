@@ -4,6 +4,8 @@
 // digitalv.h after mmsystem.h: it builds on its records.
 #include <digitalv.h>
 
+#include <atomic>
+
 #include "toolkit/error_box_win.h"
 
 namespace {
@@ -31,7 +33,48 @@ void Check(MCIERROR code) {
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
+// Shared by the caller and the thread of a trial open: the last of the two to let go frees it, since a caller
+// that stops waiting leaves the thread running.
+struct TTrialJob {
+  std::string FileName;
+  TTrialOpen Result;
+  std::atomic<int> Holders{2};
+  void Release() {
+    if (Holders.fetch_sub(1) == 1) delete this;
+  }
+};
+
+DWORD WINAPI TrialThread(void* parameter) {
+  auto* job = static_cast<TTrialJob*>(parameter);
+  MCI_OPEN_PARMSA open = {};
+  open.lpstrElementName = job->FileName.c_str();
+  const MCIERROR error =
+      mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
+  if (error == 0) {
+    MCI_GENERIC_PARMS close = {};
+    Send(open.wDeviceID, MCI_CLOSE, MCI_WAIT, close);
+  }
+  job->Result = TTrialOpen{error == 0 ? toOpened : toFailed, error};
+  job->Release();
+  return 0;
+}
+
 }  // namespace
+
+TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs) {
+  auto* job = new TTrialJob{fileName, {}};
+  const HANDLE thread = CreateThread(nullptr, 0, &TrialThread, job, 0, nullptr);
+  if (thread == nullptr) {
+    // No thread to spare: the caller opens the file itself, as it would without a trial.
+    delete job;
+    return TTrialOpen{toOpened, 0};
+  }
+  TTrialOpen result;
+  if (WaitForSingleObject(thread, waitMs) == WAIT_OBJECT_0) result = job->Result;
+  CloseHandle(thread);
+  job->Release();
+  return result;
+}
 
 void TMediaPlayer::RegisterNotifyClass() {
   WNDCLASSEXW wc = {};

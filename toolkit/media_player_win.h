@@ -23,6 +23,20 @@ class EMCIDeviceError : public std::runtime_error {
   std::uint32_t FCode;
 };
 
+// What became of opening a file on a thread of its own (TrialOpen).
+enum TTrialOutcome { toOpened, toFailed, toNoAnswer };
+struct TTrialOpen {
+  TTrialOutcome Outcome = toNoAnswer;
+  // The device's error when the open failed; 0 otherwise.
+  std::uint32_t Error = 0;
+};
+
+// Opens the file as TMediaPlayer::Open would, but on a thread of its own, and closes it again. Waits for at
+// most waitMs: a device that has not answered by then is left to itself on that thread, so a driver that never
+// returns from an open (Wine's MPEG device does so now and then on a file it cannot parse) cannot hold up the
+// caller for good.
+TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs);
+
 class TMediaPlayer {
  public:
   TMediaPlayer();

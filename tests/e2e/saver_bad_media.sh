@@ -170,6 +170,13 @@ def find(name, truncated):
     sys.exit(f"FAIL: the saver opened {name!r}, which is no entry")
 
 
+# The saver's own thread is the one that plays; every file is first tried (opened and closed) on a thread of
+# its own, and one that fails there never reaches the saver's thread.
+player = next((m[2] for m in map(line_re.match, log) if m and m[3].startswith("mciSendCommandW (") and
+               m[3].split(", ")[1] == "MCI_PLAY"), None)
+if player is None:
+    sys.exit("FAIL: the trace shows no play at all")
+
 for line in log:
     m = line_re.match(line)
     if not m:
@@ -181,7 +188,8 @@ for line in log:
         raw = text[len("MCI_Open lpstrElementName=L\""):]
         truncated = raw.endswith('"...')
         name = find(undebug(raw[:-4] if truncated else raw[:-1]), truncated)
-        opening[tid] = {"name": name, "start": t, "result": None, "play": None, "errors": [], "notify": []}
+        opening[tid] = {"name": name, "start": t, "result": None, "play": None, "errors": [], "notify": [],
+                        "trial": tid != player}
         attempts[name].append(opening[tid])
         order.append(opening[tid])
     elif text.startswith("mciSendCommandW => ") and stacks.get(tid):
@@ -189,7 +197,8 @@ for line in log:
         if command == "MCI_OPEN" and tid in opening:
             attempt = opening.pop(tid)
             attempt["result"] = result
-            current = attempt if result == 0 else None
+            if tid == player:
+                current = attempt if result == 0 else None
         elif command == "MCI_PLAY" and current:
             current["play"] = result
         elif current and result != 0 and command not in ("MCI_SEEK", "MCI_WHERE"):
@@ -197,6 +206,12 @@ for line in log:
             current["errors"].append((command, result))
     elif text.startswith("mciDriverNotify (") and current:
         current["notify"].append(int(text.rstrip(")").split(", ")[2], 16))
+
+
+def failed(a):
+    """A trial fails when it does not open (or never answers); the saver's open also when its play fails."""
+    return a["result"] != 0 or (not a["trial"] and (a["play"] != 0 or 8 in a["notify"]))
+
 
 for i, a in enumerate(order):
     a["time"] = order[i + 1]["start"] - a["start"] if i + 1 < len(order) else None
@@ -206,10 +221,18 @@ failures = []
 print(f"{'entry':70} {'expect':7} opens  first turn   what happened")
 for name, expect, path in entries:
     tries = attempts[name]
-    failed = [i for i, a in enumerate(tries) if a["result"] != 0 or a["play"] != 0 or 8 in a["notify"]]
-    first = tries[0] if tries else None
-    if not first:
+    failures_at = [i for i, a in enumerate(tries) if failed(a)]
+    trial = next((a for a in tries if a["trial"]), None)
+    first = next((a for a in tries if not a["trial"]), None)
+    plays = [a for a in tries if not a["trial"] and a["result"] == 0]
+    if not tries:
         what = "refused before opening" if expect == "refused" else "never tried"
+    elif trial and trial["result"] is None:
+        what = "dropped: no answer to the trial open"
+    elif trial and trial["result"] != 0:
+        what = f"dropped: trial open failed, MCI error {trial['result']}"
+    elif not first:
+        what = "tried, never opened"
     elif first["result"] != 0:
         what = f"dropped: open failed, MCI error {first['result']}"
     elif first["play"] is None:
@@ -221,12 +244,12 @@ for name, expect, path in entries:
     else:
         what = "played (" + ", ".join(names.get(n, hex(n)) for n in first["notify"]) + ")"
     took = f"{first['time']:.2f} s" if first and first["time"] is not None else "-"
-    print(f"{path:70.70} {expect:7} {len(tries):5}  {took:>10}   {what}")
-    if failed and failed[0] != len(tries) - 1:
+    print(f"{path:70.70} {expect:7} {len(plays):5}  {took:>10}   {what}")
+    if failures_at and failures_at[0] != len(tries) - 1:
         failures.append(f"{path}: opened again after it failed")
-    if expect in ("R", "G", "B", "C") and (len(tries) < 2 or failed):
+    if expect in ("R", "G", "B", "C") and (len(plays) < 2 or failures_at):
         failures.append(f"{path}: a valid movie not played in every pass")
-    if expect == "never" and (len(tries) > 1 or (first and first["result"] == 0)):
+    if expect == "never" and (len(tries) > 1 or plays):
         failures.append(f"{path}: opened, or tried more than once")
     if expect == "refused" and tries:
         failures.append(f"{path}: given to a device")

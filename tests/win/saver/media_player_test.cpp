@@ -163,3 +163,59 @@ TEST_F(MediaPlayerTest, PauseAlternatesBetweenPausedAndPlaying) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system's count of the devices this process has open.
+bool AnyDeviceOpen() {
+  DWORD count = 0;
+  MCI_SYSINFO_PARMSW info = {};
+  info.lpstrReturn = reinterpret_cast<LPWSTR>(&count);
+  info.dwRetSize = sizeof count;
+  info.wDeviceType = MCI_ALL_DEVICE_ID;
+  const MCIERROR error = mciSendCommandW(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_QUANTITY | MCI_SYSINFO_OPEN,
+                                         reinterpret_cast<DWORD_PTR>(&info));
+  EXPECT_EQ(error, 0u);
+  return count != 0;
+}
+
+// A trial open reports what an open on the caller's thread would: the movies open, the rest fail with the
+// device's error, and no device stays open afterwards.
+TEST(TrialOpenTest, ReportsWhatTheOpenWouldDo) {
+  struct Entry {
+    const char* name;
+    TTrialOutcome outcome;
+  };
+  for (const Entry& e : {Entry{"clip.avi", toOpened}, Entry{"clip.mpg", toOpened}, Entry{"with blank.avi", toOpened},
+                         Entry{"missing.avi", toFailed}, Entry{"empty.avi", toFailed}, Entry{"text.avi", toFailed},
+                         Entry{"folder.avi", toFailed}}) {
+    SCOPED_TRACE(e.name);
+    const TTrialOpen trial = TrialOpen(Fixture(e.name), 20000);
+    EXPECT_EQ(trial.Outcome, e.outcome);
+    EXPECT_EQ(trial.Error != 0, e.outcome == toFailed);
+    EXPECT_FALSE(AnyDeviceOpen());
+  }
+}
+
+// A caller that stops waiting gets "no answer" and goes on; the thread left behind ends by itself and leaves
+// nothing open. (While it is still loading the driver, Wine refuses a second open of the same kind.)
+TEST(TrialOpenTest, CallerStopsWaitingAndTheThreadLeftBehindLeavesNothingOpen) {
+  const TTrialOpen trial = TrialOpen(Fixture("clip.mpg"), 0);
+  EXPECT_EQ(trial.Outcome, toNoAnswer);
+  EXPECT_EQ(trial.Error, 0u);
+  TMediaPlayer player;
+  player.FileName = Fixture("clip.mpg");
+  ASSERT_TRUE(PumpUntil([&] {
+    try {
+      player.Open();
+      return true;
+    } catch (const EMCIDeviceError&) {
+      return false;
+    }
+  }));
+  EXPECT_GT(player.Length(), 0);
+  player.Close();
+  EXPECT_TRUE(PumpUntil([] { return !AnyDeviceOpen(); })) << "the trial's device is still open";
+}
+
+}  // namespace
