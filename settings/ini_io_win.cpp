@@ -62,31 +62,16 @@ HANDLE OpenUnshared(const std::string& fileName, DWORD access) {
   }
 }
 
-bool HeldElsewhere(const std::string& fileName) {
-  HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
-  CloseHandle(h);
-  return false;
-}
-
-// The rename is refused while the file is held open elsewhere; it is tried again while that lasts. A refusal
-// with the file free is the folder's (no right to rename or delete there), but the holder may only just have
-// let go, so the rename is tried once more before giving up.
+// The rename is refused while the file is held open elsewhere, also for the moment another pass looks whether
+// it is held. A refusal cannot be told from the folder's (no right to rename or delete there) for sure, so the
+// rename is tried again until the wait for a held file is over.
 bool MoveIntoPlace(const std::string& temporary, const std::string& fileName) {
   THeldWait wait;
-  bool triedFree = false;
   for (;;) {
     if (MoveFileExA(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return true;
     }
-    if (HeldElsewhere(fileName)) {
-      triedFree = false;
-      if (!wait.Pause()) return false;
-    } else if (triedFree) {
-      return false;
-    } else {
-      triedFree = true;
-    }
+    if (!wait.Pause()) return false;
   }
 }
 
@@ -187,8 +172,7 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
   target.Close();
   if (!MoveIntoPlace(temporary, fileName)) {
     DeleteFileA(temporary.c_str());
-    THandle again(CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr));
+    THandle again(OpenUnshared(fileName, GENERIC_WRITE));
     return again.Valid() ? RewriteInPlace(again.Get(), bytes) : TWriteResult::CannotCreate;
   }
   return TWriteResult::Written;

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
   } catch (const EFOpenError&) {
     outcome = "open-failed";
   } catch (const EFCreateError&) {
-    outcome = "create-failed";
+    // With the system's last error, which tells a file held elsewhere from one refused for good.
+    outcome = "create-failed-" + std::to_string(GetLastError());
   } catch (const EWriteError&) {
     outcome = "write-failed";
   } catch (const std::exception&) {
