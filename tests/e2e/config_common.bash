@@ -12,7 +12,12 @@ section="UserName=$(id -un)"
 # Runs one scenario of the driver; its checks go to the log, a failed one fails the script.
 drive() {
   echo "== config_driver $*"
-  timeout 180 wine "$driver" "$@" "$scr" || e2e_fail "config_driver $* failed"
+  local rc=0
+  WINEDEBUG=err+all timeout 180 wine "$driver" "$@" "$scr" 2>"$dir/wine.err" || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "Wine's errors:" >&2; tail -n 30 "$dir/wine.err" >&2
+    e2e_fail "config_driver $* failed (exit status $rc)"
+  fi
 }
 # Writes the settings file from lines (CR LF added).
 put_ini() { printf '%s\r\n' "$@" >"$ini"; }
