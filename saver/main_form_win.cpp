@@ -115,11 +115,11 @@ void TMciMoviePlayer::Open() {
     FPlayer.Close();
     throw std::runtime_error("the AVI headers of " + FPlayer.FileName + " would bring down the AVI player");
   }
-  // Each file is tried once on a thread of its own before this thread opens it, so that a driver that never
-  // comes back from a file it cannot read costs this entry, not the saver: a saver stuck in an open shows the
-  // last picture for good and no longer ends on a key. A file that opened once is not tried again.
-  if (FTried.count(FPlayer.FileName) == 0) {
-    const TTrialOpen trial = TrialOpen(FPlayer.FileName, TrialWait);
+  // Each file is tried once in a process of its own before it is opened here, so that a driver that never comes
+  // back from a file it cannot read costs this entry, not the saver: a saver stuck in an open shows the last
+  // picture for good and no longer ends on a key. A file that opened once is not tried again.
+  if (!TrialProgram.empty() && FTried.count(FPlayer.FileName) == 0) {
+    const TTrialOpen trial = TrialOpen(FPlayer.FileName, TrialWait, TrialProgram);
     if (trial.Outcome != toOpened) {
       FPlayer.Close();
       if (trial.Outcome == toFailed) {
@@ -425,6 +425,7 @@ void RunSaverWindow() {
   // A preview without a host window has nothing to draw into.
   if (RunMode == rmPreview && !IsWindow(HostWindow())) return;
   TMainForm form;
+  form.SetTrialProgram(ThisProgram());
   Application.SetMainForm(&form);
   form.HandleNeeded();
   Application.Run();

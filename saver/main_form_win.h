@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "mixer/audio_mixer.h"
 #include "saver/background_win.h"
@@ -57,6 +58,8 @@ class TMciMoviePlayer final : public TMoviePlayer {
   void SetDisplayRect(const TDisplayRect& rect) override;
   std::uint32_t DeviceID() const override { return FPlayer.DeviceID(); }
 
+  // The program that tries each file before it is opened here (see TrialOpen); empty: files are not tried.
+  std::wstring TrialProgram;
   // How long a trial open of a file not opened before may take (ms); after that the entry counts as failed.
   DWORD TrialWait = 10000;
 
@@ -72,6 +75,8 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   std::string ClassName() const override { return "TMainForm"; }
 
   void OpenMovie() { FPlaylist.OpenMovie(); }
+  // The program that tries each movie file first (see TMciMoviePlayer); set before the window is created.
+  void SetTrialProgram(std::wstring program) { FPlayer.TrialProgram = std::move(program); }
   void MediaNotify(TNotifyValue value) { FPlaylist.MediaNotify(value); }
   std::int32_t MovieIndex() const { return FPlaylist.MovieIndex(); }
 

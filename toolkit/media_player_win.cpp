@@ -4,8 +4,6 @@
 // digitalv.h after mmsystem.h: it builds on its records.
 #include <digitalv.h>
 
-#include <atomic>
-
 #include "toolkit/error_box_win.h"
 
 namespace {
@@ -33,47 +31,64 @@ void Check(MCIERROR code) {
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
-// Shared by the caller and the thread of a trial open: the last of the two to let go frees it, since a caller
-// that stops waiting leaves the thread running.
-struct TTrialJob {
-  std::string FileName;
-  TTrialOpen Result;
-  std::atomic<int> Holders{2};
-  void Release() {
-    if (Holders.fetch_sub(1) == 1) delete this;
-  }
-};
 
-DWORD WINAPI TrialThread(void* parameter) {
-  auto* job = static_cast<TTrialJob*>(parameter);
-  MCI_OPEN_PARMSA open = {};
-  open.lpstrElementName = job->FileName.c_str();
-  const MCIERROR error =
-      mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
-  if (error == 0) {
-    MCI_GENERIC_PARMS close = {};
-    Send(open.wDeviceID, MCI_CLOSE, MCI_WAIT, close);
-  }
-  job->Result = TTrialOpen{error == 0 ? toOpened : toFailed, error};
-  job->Release();
-  return 0;
+std::wstring Widen(const std::string& ansi) {
+  if (ansi.empty() || ansi.size() > 0x7FFFFFFF) return {};
+  const int length = static_cast<int>(ansi.size());
+  const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), n);
+  return wide;
 }
 
 }  // namespace
 
-TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs) {
-  auto* job = new TTrialJob{fileName, {}};
-  const HANDLE thread = CreateThread(nullptr, 0, &TrialThread, job, 0, nullptr);
-  if (thread == nullptr) {
-    // No thread to spare: the caller opens the file itself, as it would without a trial.
-    delete job;
+std::wstring ThisProgram() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+}
+
+TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs, const std::wstring& program) {
+  const std::wstring& exe = program;
+  // A path holds no double quote, so quoting keeps blanks in it together.
+  std::wstring command = L"\"" + exe + L"\" " + kTrialOpenSwitch + L" \"" + Widen(fileName) + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (exe.empty() || !CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &startup, &process)) {
     return TTrialOpen{toOpened, 0};
   }
+  CloseHandle(process.hThread);
   TTrialOpen result;
-  if (WaitForSingleObject(thread, waitMs) == WAIT_OBJECT_0) result = job->Result;
-  CloseHandle(thread);
-  job->Release();
+  DWORD code = 0;
+  if (WaitForSingleObject(process.hProcess, waitMs) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code)) {
+    result = TTrialOpen{code == 0 ? toOpened : toFailed, code};
+  } else {
+    TerminateProcess(process.hProcess, ERROR_TIMEOUT);
+  }
+  CloseHandle(process.hProcess);
   return result;
+}
+
+DWORD RunTrialOpen(const wchar_t* fileName) {
+  MCI_OPEN_PARMSW open = {};
+  open.lpstrElementName = fileName;
+  const MCIERROR error = Send(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, open);
+  if (error == 0) {
+    MCI_GENERIC_PARMS close = {};
+    Send(open.wDeviceID, MCI_CLOSE, MCI_WAIT, close);
+  }
+  return error;
 }
 
 void TMediaPlayer::RegisterNotifyClass() {

@@ -31,11 +31,20 @@ struct TTrialOpen {
   std::uint32_t Error = 0;
 };
 
-// Opens the file as TMediaPlayer::Open would, but on a thread of its own, and closes it again. Waits for at
-// most waitMs: a device that has not answered by then is left to itself on that thread, so a driver that never
-// returns from an open (Wine's MPEG device does so now and then on a file it cannot parse) cannot hold up the
-// caller for good.
-TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs);
+// Opens the file as TMediaPlayer::Open would, but in a process of its own, and closes it again. Waits for at
+// most waitMs and ends a process that has not answered by then: a driver that never returns from an open (Wine's
+// MPEG device does so now and then on a file it cannot parse, and leaves the process unable to end cleanly) or
+// that brings its process down costs only that process. The process is program, a build of this program, run
+// with kTrialOpenSwitch and the file; when no process can be started, the file counts as opened.
+TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs, const std::wstring& program);
+// The path of this program's executable; empty when the system cannot tell it.
+std::wstring ThisProgram();
+
+// The command line of a trial: program, switch, file.
+inline constexpr wchar_t kTrialOpenSwitch[] = L"/trial-open";
+// What a process started by TrialOpen does: opens the file, closes it, and returns its exit code (0 when the file
+// opened, the device's error otherwise).
+DWORD RunTrialOpen(const wchar_t* fileName);
 
 class TMediaPlayer {
  public:

@@ -166,21 +166,20 @@ TEST_F(MediaPlayerTest, PauseAlternatesBetweenPausedAndPlaying) {
 
 namespace {
 
-// The system's count of the devices this process has open.
-bool AnyDeviceOpen() {
-  DWORD count = 0;
-  MCI_SYSINFO_PARMSW info = {};
-  info.lpstrReturn = reinterpret_cast<LPWSTR>(&count);
-  info.dwRetSize = sizeof count;
-  info.wDeviceType = MCI_ALL_DEVICE_ID;
-  const MCIERROR error = mciSendCommandW(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_QUANTITY | MCI_SYSINFO_OPEN,
-                                         reinterpret_cast<DWORD_PTR>(&info));
-  EXPECT_EQ(error, 0u);
-  return count != 0;
+// The built saver, which the trial opens run as their own process.
+std::wstring SaverProgram() {
+  for (std::wstring path : {std::wstring(L"Z:" CINELLE_BINARY_DIR "/dist/x64/Cinelle.scr"),
+                            std::wstring(L"Z:" CINELLE_SOURCE_DIR "/dist/x64/Cinelle.scr")}) {
+    for (wchar_t& c : path) {
+      if (c == L'/') c = L'\\';
+    }
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
+  }
+  ADD_FAILURE() << "no built Cinelle.scr";
+  return {};
 }
 
-// A trial open reports what an open on the caller's thread would: the movies open, the rest fail with the
-// device's error, and no device stays open afterwards.
+// A trial open reports what an open here would: the movies open, the rest fail with the device's error.
 TEST(TrialOpenTest, ReportsWhatTheOpenWouldDo) {
   struct Entry {
     const char* name;
@@ -190,32 +189,23 @@ TEST(TrialOpenTest, ReportsWhatTheOpenWouldDo) {
                          Entry{"missing.avi", toFailed}, Entry{"empty.avi", toFailed}, Entry{"text.avi", toFailed},
                          Entry{"folder.avi", toFailed}}) {
     SCOPED_TRACE(e.name);
-    const TTrialOpen trial = TrialOpen(Fixture(e.name), 20000);
+    const TTrialOpen trial = TrialOpen(Fixture(e.name), 20000, SaverProgram());
     EXPECT_EQ(trial.Outcome, e.outcome);
     EXPECT_EQ(trial.Error != 0, e.outcome == toFailed);
-    EXPECT_FALSE(AnyDeviceOpen());
+    if (e.outcome == toFailed) {
+      EXPECT_GE(trial.Error, 256u) << "not an MCI error";
+    }
   }
 }
 
-// A caller that stops waiting gets "no answer" and goes on; the thread left behind ends by itself and leaves
-// nothing open. (While it is still loading the driver, Wine refuses a second open of the same kind.)
-TEST(TrialOpenTest, CallerStopsWaitingAndTheThreadLeftBehindLeavesNothingOpen) {
-  const TTrialOpen trial = TrialOpen(Fixture("clip.mpg"), 0);
-  EXPECT_EQ(trial.Outcome, toNoAnswer);
-  EXPECT_EQ(trial.Error, 0u);
-  TMediaPlayer player;
-  player.FileName = Fixture("clip.mpg");
-  ASSERT_TRUE(PumpUntil([&] {
-    try {
-      player.Open();
-      return true;
-    } catch (const EMCIDeviceError&) {
-      return false;
-    }
-  }));
-  EXPECT_GT(player.Length(), 0);
-  player.Close();
-  EXPECT_TRUE(PumpUntil([] { return !AnyDeviceOpen(); })) << "the trial's device is still open";
+// A process that does not answer in time is ended, and the caller hears "no answer"; one that cannot be
+// started leaves the file to the caller.
+TEST(TrialOpenTest, NoAnswerInTimeAndNoProgram) {
+  const TTrialOpen late = TrialOpen(Fixture("clip.mpg"), 0, SaverProgram());
+  EXPECT_EQ(late.Outcome, toNoAnswer);
+  EXPECT_EQ(late.Error, 0u);
+  const TTrialOpen none = TrialOpen(Fixture("empty.avi"), 20000, L"Z:\\no\\such\\program.exe");
+  EXPECT_EQ(none.Outcome, toOpened);
 }
 
 }  // namespace
