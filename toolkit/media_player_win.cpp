@@ -31,7 +31,6 @@ void Check(MCIERROR code) {
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
-
 std::wstring Widen(const std::string& ansi) {
   if (ansi.empty() || ansi.size() > 0x7FFFFFFF) return {};
   const int length = static_cast<int>(ansi.size());
@@ -39,6 +38,28 @@ std::wstring Widen(const std::string& ansi) {
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), n);
   return wide;
+}
+
+// One argument as the command-line parser of the started program reads it back, whatever it holds: backslashes
+// are doubled before a double quote and at the end, and double quotes escaped. A name from the settings file
+// cannot become a switch of the started program this way.
+std::wstring QuoteArgument(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+    } else if (c == L'"') {
+      quoted.append(backslashes * 2 + 1, L'\\');
+      backslashes = 0;
+    } else {
+      quoted.append(backslashes, L'\\');
+      backslashes = 0;
+    }
+    if (c != L'\\') quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
 }
 
 }  // namespace
@@ -58,14 +79,12 @@ std::wstring ThisProgram() {
 }
 
 TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs, const std::wstring& program) {
-  const std::wstring& exe = program;
-  // A path holds no double quote, so quoting keeps blanks in it together.
-  std::wstring command = L"\"" + exe + L"\" " + kTrialOpenSwitch + L" \"" + Widen(fileName) + L"\"";
+  std::wstring command = QuoteArgument(program) + L" " + kTrialOpenSwitch + L" " + QuoteArgument(Widen(fileName));
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (exe.empty() || !CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                     &startup, &process)) {
+  if (program.empty() || !CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                         nullptr, &startup, &process)) {
     return TTrialOpen{toOpened, 0};
   }
   CloseHandle(process.hThread);

@@ -198,6 +198,20 @@ TEST(TrialOpenTest, ReportsWhatTheOpenWouldDo) {
   }
 }
 
+// A name from the settings file reaches the trial's process as one argument, whatever it holds: one that
+// ended in a backslash or held a double quote and a switch would otherwise start that process as a saver or a
+// settings dialog, which would never answer.
+TEST(TrialOpenTest, ANameIsOneArgumentWhateverItHolds) {
+  for (const std::string& name : {Fixture("folder.avi") + "\\", Fixture("folder.avi") + "\\\\",
+                                  std::string("a\" /s \"b.avi"), std::string("a\\\" /c \\\"b.avi"),
+                                  std::string("\"")}) {
+    SCOPED_TRACE(name);
+    const TTrialOpen trial = TrialOpen(name, 20000, SaverProgram());
+    EXPECT_EQ(trial.Outcome, toFailed);
+    EXPECT_GE(trial.Error, 256u) << "not an MCI error";
+  }
+}
+
 // A process that does not answer in time is ended, and the caller hears "no answer"; one that cannot be
 // started leaves the file to the caller.
 TEST(TrialOpenTest, NoAnswerInTimeAndNoProgram) {
