@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/org_unit.h"
+#include "app/platform.h"
 #include "app/random.h"
 #include "app/run_mode.h"
 #include "app/virtual_screen.h"
@@ -13,6 +14,7 @@
 #include "saver/placement.h"
 #include "saver/saver_area.h"
 #include "saver/saver_lists.h"
+#include "toolkit/text_win.h"
 
 // Switches the input method editor of a window on or off; user32 exports it, the headers no longer declare it.
 extern "C" BOOL WINAPI WINNLSEnableIME(HWND window, BOOL enable);
@@ -425,7 +427,7 @@ void RunSaverWindow() {
   // A preview without a host window has nothing to draw into.
   if (RunMode == rmPreview && !IsWindow(HostWindow())) return;
   TMainForm form;
-  form.SetTrialProgram(ThisProgram());
+  form.SetTrialProgram(AnsiToWide(cinelle::platform::ModuleFileName()));
   Application.SetMainForm(&form);
   form.HandleNeeded();
   Application.Run();

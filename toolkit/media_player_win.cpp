@@ -5,6 +5,7 @@
 #include <digitalv.h>
 
 #include "toolkit/error_box_win.h"
+#include "toolkit/text_win.h"
 
 namespace {
 constexpr wchar_t kNotifyClass[] = L"CinelleMediaPlayerNotify";
@@ -31,15 +32,6 @@ void Check(MCIERROR code) {
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
-std::wstring Widen(const std::string& ansi) {
-  if (ansi.empty() || ansi.size() > 0x7FFFFFFF) return {};
-  const int length = static_cast<int>(ansi.size());
-  const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), n);
-  return wide;
-}
-
 // One argument as the command-line parser of the started program reads it back, whatever it holds: backslashes
 // are doubled before a double quote and at the end, and double quotes escaped. A name from the settings file
 // cannot become a switch of the started program this way.
@@ -64,22 +56,8 @@ std::wstring QuoteArgument(const std::wstring& argument) {
 
 }  // namespace
 
-std::wstring ThisProgram() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-}
-
 TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs, const std::wstring& program) {
-  std::wstring command = QuoteArgument(program) + L" " + kTrialOpenSwitch + L" " + QuoteArgument(Widen(fileName));
+  std::wstring command = QuoteArgument(program) + L" " + kTrialOpenSwitch + L" " + QuoteArgument(AnsiToWide(fileName));
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};

@@ -23,7 +23,7 @@ class EMCIDeviceError : public std::runtime_error {
   std::uint32_t FCode;
 };
 
-// What became of opening a file on a thread of its own (TrialOpen).
+// What became of opening a file in a process of its own (TrialOpen).
 enum TTrialOutcome { toOpened, toFailed, toNoAnswer };
 struct TTrialOpen {
   TTrialOutcome Outcome = toNoAnswer;
@@ -37,8 +37,6 @@ struct TTrialOpen {
 // that brings its process down costs only that process. The process is program, a build of this program, run
 // with kTrialOpenSwitch and the file; when no process can be started, the file counts as opened.
 TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs, const std::wstring& program);
-// The path of this program's executable; empty when the system cannot tell it.
-std::wstring ThisProgram();
 
 // The command line of a trial: program, switch, file.
 inline constexpr wchar_t kTrialOpenSwitch[] = L"/trial-open";
