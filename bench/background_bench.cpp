@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "saver/background.h"
-#include "saver/picture_decode.h"
+#include "picture/picture_decode.h"
 
 extern char** environ;
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/dispatch_win.h"
 #include "app/org_unit.h"
 #include "config/config_rules.h"
 #include "config/form_builder_win.h"
@@ -27,6 +26,10 @@
 #include "toolkit/dlgctrls_win.h"
 #include "toolkit/extctrls_win.h"
 #include "toolkit/stdctrls_win.h"
+
+// Creates the settings dialog as the main window and runs the message loop until it closes (rmConfigModal,
+// rmConfigStandalone).
+void RunConfigDialog();
 
 class TConfigForm : public TDialogForm {
  public:

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "controls/vel_dialogs_win.h"
-#include "saver/picture_win.h"
+#include "picture/picture_win.h"
 
 // Child of the template dialog; holds the label, the button and the paint panel.
 inline constexpr int PicturePanelId = 0x7C01;

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "fuzz/picture_target.h"
-#include "saver/picture_decode.h"
+#include "picture/picture_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "saver/picture_decode.h"
+#include "picture/picture_decode.h"
 
 namespace fuzz {
 

@@ -10,7 +10,7 @@
 
 #include "app/org_unit.h"
 #include "saver/background.h"
-#include "saver/picture_win.h"
+#include "picture/picture_win.h"
 #include "settings/settings_file.h"
 #include "toolkit/forms_win.h"
 

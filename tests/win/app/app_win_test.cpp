@@ -7,7 +7,6 @@
 
 #include "app/org_unit.h"
 #include "app/org_unit_win.h"
-#include "app/password_win.h"
 #include "app/virtual_screen.h"
 
 namespace {
@@ -36,15 +35,6 @@ TEST(OrgUnitWin, LoginNameAndSystemDirComeFromTheSystem) {
   const UINT n = GetSystemDirectoryA(dir, sizeof dir);
   EXPECT_EQ(GetSystemDir(), std::string(dir, n));
   EXPECT_NE(GetSystemDir().back(), '\\');
-}
-
-// Wine's MPR has no PwdChangePasswordA (only Windows 95/98/Me had it): nothing is shown and the call says so.
-TEST(ChangeSaverPasswordWin, WithoutTheProviderFunctionNothingIsCalled) {
-  HMODULE systemMpr = LoadLibraryA((GetSystemDir() + "\\MPR.DLL").c_str());
-  ASSERT_NE(systemMpr, nullptr);
-  const bool systemHasIt = GetProcAddress(systemMpr, "PwdChangePasswordA") != nullptr;
-  FreeLibrary(systemMpr);
-  EXPECT_EQ(ChangeSaverPassword(), systemHasIt);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "saver/picture_win.h"
+#include "picture/picture_win.h"
 #include "toolkit/handles_win.h"
-#include "unit/saver/picture_fixtures.h"
+#include "unit/picture/picture_fixtures.h"
 
 namespace {
 

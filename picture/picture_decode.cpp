@@ -1,4 +1,4 @@
-#include "saver/picture_decode.h"
+#include "picture/picture_decode.h"
 
 #include <algorithm>
 #include <array>

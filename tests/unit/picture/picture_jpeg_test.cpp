@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "saver/picture_decode.h"
-#include "unit/saver/picture_fixtures.h"
+#include "picture/picture_decode.h"
+#include "unit/picture/picture_fixtures.h"
 
 namespace {
 

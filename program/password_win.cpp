@@ -1,4 +1,4 @@
-#include "app/password_win.h"
+#include "program/password_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "saver/picture_win.h"
+#include "picture/picture_win.h"
 
 #include <algorithm>
 #include <cstdlib>

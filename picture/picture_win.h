@@ -1,6 +1,6 @@
 #pragma once
 // The picture loader: a picture file opened through its ANSI path, decoded by the format its extension names
-// (saver/picture_decode.h), and held as a 32-bit top-down DIB section of the picture's own size. Icons and
+// (picture/picture_decode.h), and held as a 32-bit top-down DIB section of the picture's own size. Icons and
 // metafiles are drawn into that bitmap through GDI, on white.
 
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "saver/picture_decode.h"
+#include "picture/picture_decode.h"
 #include "toolkit/handles_win.h"
 
 class TPicture {

@@ -4,9 +4,9 @@
 #include <shellapi.h>
 
 #include "app/application_win.h"
-#include "app/dispatch_win.h"
-#include "app/password_win.h"
 #include "app/run_mode.h"
+#include "program/dispatch_win.h"
+#include "program/password_win.h"
 #include "toolkit/media_player_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
