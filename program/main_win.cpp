@@ -3,10 +3,13 @@
 // After windows.h, which it builds on.
 #include <shellapi.h>
 
+#include <exception>
+
 #include "app/application_win.h"
 #include "app/run_mode.h"
 #include "program/dispatch_win.h"
 #include "program/password_win.h"
+#include "toolkit/error_box_win.h"
 #include "toolkit/media_player_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -29,18 +32,25 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     SetWindowLongPtrW(app, GWL_EXSTYLE, GetWindowLongPtrW(app, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
   }
 
-  switch (RunMode) {
-    case rmSaver:
-    case rmPreview:
-      RunSaverWindow();
-      break;
-    case rmChangePassword:
-      ChangeSaverPassword();
-      break;
-    case rmConfigModal:
-    case rmConfigStandalone:
-      RunConfigDialog();
-      break;
+  // A failure no handler caught (a window the system refused to make, say) is shown, and the process ends as
+  // usual instead of being torn down by the runtime.
+  try {
+    switch (RunMode) {
+      case rmSaver:
+      case rmPreview:
+        RunSaverWindow();
+        break;
+      case rmChangePassword:
+        ChangeSaverPassword();
+        break;
+      case rmConfigModal:
+      case rmConfigStandalone:
+        RunConfigDialog();
+        break;
+    }
+  } catch (const std::exception& e) {
+    ShowException(e);
+    return 1;
   }
   return 0;
 }

@@ -177,7 +177,9 @@ void TMainForm::CreateParams(TCreateParams& params) {
   params.ExStyle &= ~static_cast<DWORD>(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT);
   params.WindowClass.hbrBackground = nullptr;
   params.WindowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  if (SaverParentWnd != 0) {
+  // A handle that names no window (a host that is gone, or a mistyped command line) leaves the saver to the
+  // whole screen: a child window of nothing cannot be made.
+  if (SaverParentWnd != 0 && IsWindow(HostWindow())) {
     params.WndParent = HostWindow();
     params.Style &= ~static_cast<DWORD>(WS_POPUP);
     params.Style |= WS_CHILD;

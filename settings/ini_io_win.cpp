@@ -1,9 +1,12 @@
 #include "settings/ini_io.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace cinelle::settings {
@@ -30,7 +33,8 @@ class THandle {
 // Every pass of the saver and the settings dialog holds the file without sharing for the few milliseconds it
 // loads or saves it, and the saver's close and the dialog's OK may come at the same moment. A file found held
 // is tried again for this long, so that two passes meeting by chance both go through and the later save wins;
-// a file another program keeps open still fails, this much later.
+// a file another program keeps open still fails, this much later. It is the wait of a whole load or save, not of
+// each step: the saver's close must not keep its window up for longer.
 constexpr ULONGLONG kHeldWaitMs = 500;
 
 class THeldWait {
@@ -50,8 +54,7 @@ class THeldWait {
 };
 
 // Opens the existing file without sharing, waiting while another holds it. The last error is the open's.
-HANDLE OpenUnshared(const std::string& fileName, DWORD access) {
-  THeldWait wait;
+HANDLE OpenUnshared(const std::string& fileName, DWORD access, THeldWait& wait) {
   for (;;) {
     HANDLE h = CreateFileA(fileName.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
@@ -65,8 +68,7 @@ HANDLE OpenUnshared(const std::string& fileName, DWORD access) {
 // The rename is refused while the file is held open elsewhere, also for the moment another pass looks whether
 // it is held. A refusal cannot be told from the folder's (no right to rename or delete there) for sure, so the
 // rename is tried again until the wait for a held file is over.
-bool MoveIntoPlace(const std::string& temporary, const std::string& fileName) {
-  THeldWait wait;
+bool MoveIntoPlace(const std::string& temporary, const std::string& fileName, THeldWait& wait) {
   for (;;) {
     if (MoveFileExA(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return true;
@@ -74,6 +76,45 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& fileName) {
     if (!wait.Pause()) return false;
   }
 }
+
+// The access rules the file had. The installer gives the Users group the right to change this one file inside
+// the system folder; a new file made there gets the folder's rules instead, and after one save by an
+// administrator every later save by an ordinary user would fail. The rules written on the file itself are kept;
+// those it inherits are taken from the folder anew, as for any file there.
+class TAccessRules {
+ public:
+  // Reads them from a file open with READ_CONTROL; false when the file has none to give (a file system without
+  // them).
+  bool Read(HANDLE file) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &sd) !=
+        ERROR_SUCCESS) {
+      return false;
+    }
+    FDescriptor.reset(sd);
+    FDacl = dacl;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    FProtected = GetSecurityDescriptorControl(sd, &control, &revision) && (control & SE_DACL_PROTECTED) != 0;
+    return true;
+  }
+  // Gives them to the file open with WRITE_DAC.
+  bool WriteTo(HANDLE file) const {
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        (FProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    return SetSecurityInfo(file, SE_FILE_OBJECT, what, nullptr, nullptr, FDacl, nullptr) == ERROR_SUCCESS;
+  }
+
+ private:
+  struct TLocalFree {
+    void operator()(void* p) const noexcept { LocalFree(p); }
+  };
+  std::unique_ptr<void, TLocalFree> FDescriptor;
+  PACL FDacl = nullptr;
+  bool FProtected = false;
+};
 
 std::string TemporaryName(const std::string& fileName, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
@@ -112,7 +153,8 @@ TReadResult ReadWholeFile(const std::string& fileName, std::string& bytes) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return TReadResult::Missing;
   }
-  THandle file(OpenUnshared(fileName, GENERIC_READ));
+  THeldWait wait;
+  THandle file(OpenUnshared(fileName, GENERIC_READ, wait));
   if (!file.Valid()) return TReadResult::CannotOpen;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) bytes.resize(static_cast<std::size_t>(size.QuadPart));
@@ -150,19 +192,41 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
 
   // Opening the target for writing without sharing refuses a read-only file, a folder and a file held open
   // elsewhere before anything is written, and keeps others out while the new text is written.
-  THandle target(OpenUnshared(fileName, GENERIC_WRITE));
+  THeldWait wait;
+  THandle target(OpenUnshared(fileName, GENERIC_WRITE | READ_CONTROL, wait));
+  if (!target.Valid() && GetLastError() == ERROR_ACCESS_DENIED) {
+    // Allowed to write the file but not to read its rules: it can only be rewritten where it stands.
+    THandle writable(OpenUnshared(fileName, GENERIC_WRITE, wait));
+    return writable.Valid() ? RewriteInPlace(writable.Get(), bytes) : TWriteResult::CannotCreate;
+  }
   if (!target.Valid() && GetLastError() != ERROR_FILE_NOT_FOUND) return TWriteResult::CannotCreate;
+
+  // The new file takes the place of the old one whole, so it must carry what the old one had besides its text.
+  TAccessRules rules;
+  const bool keepRules = target.Valid() && rules.Read(target.Get());
+  DWORD keptAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (target.Valid() && attributes != INVALID_FILE_ATTRIBUTES) {
+    keptAttributes = attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (keptAttributes == 0) keptAttributes = FILE_ATTRIBUTE_NORMAL;
+  }
 
   std::string temporary;
   HANDLE raw = INVALID_HANDLE_VALUE;
   for (unsigned attempt = 0; attempt < 100 && raw == INVALID_HANDLE_VALUE; ++attempt) {
     temporary = TemporaryName(fileName, attempt);
-    raw = CreateFileA(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                      nullptr);
+    raw = CreateFileA(temporary.c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                      keptAttributes, nullptr);
     if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   THandle out(raw);
   if (!out.Valid()) return target.Valid() ? RewriteInPlace(target.Get(), bytes) : TWriteResult::CannotCreate;
+  // Rules that cannot be carried over would be lost with the old file: then it is rewritten where it stands.
+  if (keepRules && !rules.WriteTo(out.Get())) {
+    out.Close();
+    DeleteFileA(temporary.c_str());
+    return RewriteInPlace(target.Get(), bytes);
+  }
   // The data must be on the disk before the new name points at it, or a crash could leave an empty file.
   if (!WriteAll(out.Get(), bytes) || !FlushFileBuffers(out.Get()) || !out.Close()) {
     out.Close();
@@ -170,9 +234,9 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
     return TWriteResult::ShortWrite;
   }
   target.Close();
-  if (!MoveIntoPlace(temporary, fileName)) {
+  if (!MoveIntoPlace(temporary, fileName, wait)) {
     DeleteFileA(temporary.c_str());
-    THandle again(OpenUnshared(fileName, GENERIC_WRITE));
+    THandle again(OpenUnshared(fileName, GENERIC_WRITE, wait));
     return again.Valid() ? RewriteInPlace(again.Get(), bytes) : TWriteResult::CannotCreate;
   }
   return TWriteResult::Written;

@@ -50,11 +50,15 @@ void TForm::CreateWnd() {
   TWinControl::CreateWnd();
   if (!FCreated) {
     FCreated = true;
+    FInFormCreate = true;
     try {
       FormCreate();
     } catch (const std::exception& e) {
+      // The error box runs a message loop: timers and input of this form arrive in it, and a close they ask for
+      // would destroy the form under its own half-run start-up.
       ShowException(e);
     }
+    FInFormCreate = false;
   }
 }
 
@@ -85,6 +89,7 @@ void TForm::DestroyForm() {
 }
 
 void TForm::Close() {
+  if (FInFormCreate) return;
   if (FModal) {
     if (FModalResult == mrNone) FModalResult = mrCancel;
     return;

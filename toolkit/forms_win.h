@@ -6,7 +6,7 @@
 // control; once it exists, FormCreate() runs once in the form's life (its default calls OnCreate). An exception
 // from FormCreate is shown in the error box and the form goes on, as for any handler.
 //
-// Closing: Close() (also WM_CLOSE) asks CloseQuery() (OnCloseQuery may refuse), then DoClose() with the action
+// Closing: Close() (also WM_CLOSE) is ignored while FormCreate() runs; otherwise it asks CloseQuery() (OnCloseQuery may refuse), then DoClose() with the action
 // caFree (OnClose may change it: caNone keeps the form, caHide hides it, caMinimize minimises it); caFree destroys
 // the window, and FormDestroy() (default: OnDestroy) runs once, when the form's window is destroyed for good.
 // Closing the main form ends Application.Run(). A form whose derived class overrides FormDestroy must call
@@ -80,6 +80,7 @@ class TForm : public TWinControl {
   int FModalResult = mrNone;
   bool FModal = false;
   bool FCreated = false;
+  bool FInFormCreate = false;
   bool FDestroyed = false;
 };
 

@@ -80,7 +80,9 @@ void TWinControl::HandleNeeded() {
 
 void TWinControl::CreateHandle() {
   CreateWnd();
-  CreateChildHandles();
+  // A window destroyed while it was being made (a preview whose host went while its start-up showed an error)
+  // has no place for children.
+  if (FHandle) CreateChildHandles();
 }
 
 void TWinControl::CreateChildHandles() {
@@ -286,6 +288,8 @@ bool TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
       return MouseButton(msg, wParam, lParam, result);
     case CM_ENTER:
       DoEnter();
@@ -299,13 +303,17 @@ bool TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
 }
 
 bool TWinControl::MouseButton(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  const bool xButton = msg == WM_XBUTTONDOWN || msg == WM_XBUTTONUP;
   result = DefaultHandler(msg, wParam, lParam);
-  const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+  // A window that handles the side buttons says so; otherwise the system turns them into "back" and "forward".
+  if (xButton) result = TRUE;
+  const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_XBUTTONDOWN;
   const TMouseEvent& event = down ? OnMouseDown : OnMouseUp;
   if (!event) return true;
   TMouseButton button = mbLeft;
   if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) button = mbRight;
   if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP) button = mbMiddle;
+  if (xButton) button = GET_XBUTTON_WPARAM(wParam) == XBUTTON2 ? mbX2 : mbX1;
   TShiftState shift = 0;
   if (wParam & MK_SHIFT) shift |= ssShift;
   if (wParam & MK_CONTROL) shift |= ssCtrl;

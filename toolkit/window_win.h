@@ -61,7 +61,7 @@ class TObject {
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle, mbX1, mbX2 };
 // Keys and buttons held during a mouse event.
 enum TShiftFlag : std::uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 using TShiftState = std::uint8_t;

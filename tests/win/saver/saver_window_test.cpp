@@ -51,6 +51,27 @@ struct TKernelTraits {
 };
 using TKernelHandle = TUniqueHandle<TKernelTraits>;
 
+// A message box (a dialog of the system's class) of the process pid, or null.
+HWND MessageBoxOf(DWORD pid) {
+  struct TSearch {
+    DWORD Pid;
+    HWND Found;
+  } search{pid, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<TSearch*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t cls[16] = {};
+        GetClassNameW(w, cls, 16);
+        if (owner != s->Pid || !IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
+        s->Found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
 // A copy of Cinelle.scr in a folder of its own with the settings file beside it; the process it starts is
 // ended at the end of the test if it is still there.
 class TSaverRun {
@@ -96,6 +117,11 @@ class TSaverRun {
   }
   bool Running() const { return FProcess && WaitForSingleObject(FProcess.get(), 0) == WAIT_TIMEOUT; }
   bool WaitExit(DWORD ms) const { return WaitForSingleObject(FProcess.get(), ms) == WAIT_OBJECT_0; }
+  DWORD ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(FProcess.get(), &code);
+    return code;
+  }
   DWORD ProcessId() const { return FProcessId; }
 
   // The saver's top-level window, once it is visible.
@@ -130,6 +156,69 @@ TEST(SaverWindow, CoversTheVirtualScreenOnTopAndClosesOnAKey) {
 
   PostMessageW(saver, WM_KEYDOWN, VK_SPACE, 0);
   EXPECT_TRUE(run.WaitExit(15000));
+}
+
+// Any key or mouse button ends the saver, the side buttons too, and so it does when the host handle of the
+// command line names no window: then it is the saver on the whole screen.
+struct TEnding {
+  const char* Name;
+  const char* Arguments;
+  UINT Message;
+  WPARAM WParam;
+};
+
+class SaverEnding : public ::testing::TestWithParam<TEnding> {};
+
+TEST_P(SaverEnding, CoversTheScreenAndEndsCleanly) {
+  const TEnding& ending = GetParam();
+  TSaverRun run("MovieFiles=" + Movie("long.avi") + "\r\n");
+  ASSERT_TRUE(run.Start(ending.Arguments));
+  HWND saver = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (saver = run.MainWindow()) != nullptr; }, 30s)) << "exit code " << run.ExitCode();
+  RECT r{};
+  GetWindowRect(saver, &r);
+  EXPECT_EQ(r.left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+  EXPECT_EQ(r.top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  EXPECT_TRUE(GetWindowLongPtrW(saver, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // The movie plays: its display area is shown once it has been opened and placed.
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const HWND display = FindWindowExW(saver, nullptr, L"Cinelle.TPanel", nullptr);
+        return display != nullptr && IsWindowVisible(display);
+      },
+      30s));
+
+  PostMessageW(saver, ending.Message, ending.WParam, MAKELPARAM(5, 5));
+  ASSERT_TRUE(run.WaitExit(15000)) << "the saver went on";
+  EXPECT_EQ(run.ExitCode(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, SaverEnding,
+    ::testing::Values(TEnding{"Key", "/s", WM_KEYDOWN, VK_SPACE},
+                      TEnding{"MiddleButton", "/s", WM_MBUTTONDOWN, MK_MBUTTON},
+                      TEnding{"SideButton1", "/s", WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON1, XBUTTON1)},
+                      TEnding{"SideButton2", "/s", WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2)},
+                      TEnding{"HostHandleOfNoWindow", "/s 123", WM_KEYDOWN, VK_SPACE}),
+    [](const ::testing::TestParamInfo<TEnding>& param) { return std::string(param.param.Name); });
+
+// A "Color" that is no colour stops the start-up with the error box. Its message loop delivers the movement
+// poll, which (the start position not yet taken) asks the window to close under its own start-up; the process
+// must still show the box and end as usual, not be torn down by the runtime.
+TEST(SaverWindow, SettingsThatAreNoColourShowTheErrorBoxAndEndCleanly) {
+  TSaverRun run("MovieFiles=" + Movie("long.avi") + "\r\nColor=not a colour\r\n");
+  ASSERT_TRUE(run.Start("/s"));
+  HWND box = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (box = MessageBoxOf(run.ProcessId())) != nullptr || !run.Running(); }, 30s));
+  ASSERT_NE(box, nullptr) << "no error box; the process ended with " << run.ExitCode();
+  // The box stays until it is answered: the close asked for meanwhile did not end the process under it.
+  PumpUntil([] { return false; }, 500ms);
+  EXPECT_TRUE(run.Running());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(run.WaitExit(15000)) << "the saver went on after the error box";
+  EXPECT_EQ(run.ExitCode(), 0u);
 }
 
 TEST(SaverWindow, PreviewIsAChildOfTheHostAndEndsWithIt) {

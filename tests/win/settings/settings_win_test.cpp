@@ -2,6 +2,9 @@
 // the login name.
 
 #include <windows.h>
+// After windows.h, which they build on.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,8 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/org_unit.h"
 #include "settings/ini_file.h"
@@ -150,6 +155,82 @@ TEST(SettingsFileSharing, FolderRefusingNewFilesStillSavesTheWritableFile) {
   shorter.WriteText("UserName=taro", "PrevMovie", "x");
   shorter.SaveFile();
   EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevMovie=x\r\n\r\n");
+}
+
+// Every access-allowed rule of a file: who (as a SID text) may do what.
+std::vector<std::pair<std::string, ACCESS_MASK>> AllowedRules(const std::string& file) {
+  std::vector<std::pair<std::string, ACCESS_MASK>> rules;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoA(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                            nullptr, &sd) != ERROR_SUCCESS) {
+    ADD_FAILURE() << "the rules of " << file << " cannot be read";
+    return rules;
+  }
+  for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) continue;
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    char* sid = nullptr;
+    if (!ConvertSidToStringSidA(&allowed->SidStart, &sid)) continue;
+    rules.emplace_back(sid, allowed->Mask);
+    LocalFree(sid);
+  }
+  LocalFree(sd);
+  return rules;
+}
+
+// The installer lets the Users group change the settings file inside the system folder, where they may create
+// nothing. A save replaces the file by a new one: the new one must carry the rules written on the old one (and
+// the attributes it had), or after one save by an administrator no ordinary user could save again. Wine keeps a
+// file's rules only as far as its Unix permissions hold them, so the rule given here is one they can hold: that
+// everybody may write the file.
+TEST(SettingsFileSave, KeepsTheRulesAndAttributesOfTheFileItReplaces) {
+  TempDir dir;
+  const std::string file = dir.File("Cinelle.ini");
+  WriteBytes(file, kContent);
+  PSID everybody = nullptr;
+  ASSERT_TRUE(ConvertStringSidToSidA("S-1-1-0", &everybody));
+  EXPLICIT_ACCESS_A grant{};
+  grant.grfAccessPermissions = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
+  grant.grfAccessMode = GRANT_ACCESS;
+  grant.grfInheritance = NO_INHERITANCE;
+  grant.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  grant.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  grant.Trustee.ptstrName = static_cast<LPSTR>(everybody);
+  PACL current = nullptr;
+  PSECURITY_DESCRIPTOR currentSd = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoA(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                  &current, nullptr, &currentSd),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  PACL granted = nullptr;
+  ASSERT_EQ(SetEntriesInAclA(1, &grant, current, &granted), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetNamedSecurityInfoA(const_cast<char*>(file.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                  nullptr, granted, nullptr),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  LocalFree(granted);
+  LocalFree(currentSd);
+  LocalFree(everybody);
+  ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+
+  const auto before = AllowedRules(file);
+  ACCESS_MASK everybodyMay = 0;
+  for (const auto& [who, mask] : before) {
+    if (who == "S-1-1-0") everybodyMay |= mask;
+  }
+  ASSERT_EQ(everybodyMay & FILE_WRITE_DATA, static_cast<ACCESS_MASK>(FILE_WRITE_DATA))
+      << "the rule given to the file could not be read back";
+
+  TMemIniFile ini(file);
+  ini.WriteText("UserName=taro", "MovieFiles", "b.avi");
+  ini.SaveFile();
+
+  EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=b.avi\r\n\r\n");
+  EXPECT_EQ(AllowedRules(file), before);
+  EXPECT_EQ(GetFileAttributesA(file.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Cinelle.ini"});
 }
 
 TEST(SettingsFileName, LiesBesideTheExecutableWithIni) {
