@@ -131,11 +131,14 @@ void CentreOnPrimaryScreen(HWND window) {
 
 std::string ToAnsi(std::string_view utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
 
-// Where the dialog's window goes at a size of w x h, by the positions and over the owner of the dialog.
+// Where the dialog's window goes at a size of w x h (or at the size remembered from the run before, when there
+// is one), by the positions and over the owner of the dialog.
 TScreenPoint PlacementFor(HWND window, const TPositions& positions, TForm* owner, int w, int h) {
   TPlacementContext context;
   context.WindowWidth = w;
   context.WindowHeight = h;
+  context.RememberedWidth = DialogRun.ActiveWidth;
+  context.RememberedHeight = DialogRun.ActiveHeight;
   context.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
   context.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
   if (positions.Position == poScreenCenter) context.Monitor = NearestMonitor(window);
@@ -148,12 +151,8 @@ void PlaceDialog(HWND window) {
   if (DialogRun.ActivePositions == nullptr) return;
   RECT r{};
   GetWindowRect(window, &r);
-  int w = r.right - r.left;
-  int h = r.bottom - r.top;
-  if (DialogRun.ActiveWidth != 0 && DialogRun.ActiveHeight != 0) {
-    w = DialogRun.ActiveWidth;
-    h = DialogRun.ActiveHeight;
-  }
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
   TForm* owner = DialogRun.ActiveDialog != nullptr ? DialogRun.ActiveDialog->Owner() : nullptr;
   const TScreenPoint p = PlacementFor(window, *DialogRun.ActivePositions, owner, w, h);
   SetWindowPos(window, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
