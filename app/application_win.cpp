@@ -3,7 +3,6 @@
 namespace {
 HWND gApplicationWnd = nullptr;
 HINSTANCE gInstance = nullptr;
-int gShowCommand = SW_SHOWDEFAULT;
 
 LRESULT CALLBACK ApplicationWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(wnd, msg, wParam, lParam);
@@ -26,5 +25,3 @@ void InitializeApplication(HINSTANCE instance) {
 
 HWND ApplicationHandle() { return gApplicationWnd; }
 HINSTANCE ApplicationInstance() { return gInstance != nullptr ? gInstance : GetModuleHandleW(nullptr); }
-int StartupShowCommand() { return gShowCommand; }
-void SetStartupShowCommand(int command) { gShowCommand = command; }

@@ -8,6 +8,3 @@
 void InitializeApplication(HINSTANCE instance);
 HWND ApplicationHandle();
 HINSTANCE ApplicationInstance();
-// The show command of the first window: plain showing, whatever the launcher asked for.
-int StartupShowCommand();
-void SetStartupShowCommand(int command);

@@ -2,8 +2,9 @@
 
 #include "app/application_win.h"
 
-HCURSOR LoadHandCursor() {
-  HCURSOR cursor = LoadCursorW(nullptr, IDC_HAND);
-  if (cursor == nullptr) cursor = LoadCursorW(ApplicationInstance(), L"Hand");
-  return cursor;
+HCURSOR HandCursor(HCURSOR systemHand) {
+  if (systemHand != nullptr) return systemHand;
+  return LoadCursorW(ApplicationInstance(), L"Hand");
 }
+
+HCURSOR LoadHandCursor() { return HandCursor(LoadCursorW(nullptr, IDC_HAND)); }

@@ -22,3 +22,8 @@ std::int32_t SingleMonitorMetric(std::int32_t metric, TSystemMetricFn system) {
       return system(metric);
   }
 }
+
+TVirtualScreen VirtualScreenFrom(TSystemMetricFn metrics) {
+  return {metrics(SM_XVIRTUALSCREEN_), metrics(SM_YVIRTUALSCREEN_), metrics(SM_CXVIRTUALSCREEN_),
+          metrics(SM_CYVIRTUALSCREEN_)};
+}

@@ -9,9 +9,22 @@ std::int32_t VirtualScreenTop();
 std::int32_t VirtualScreenWidth();
 std::int32_t VirtualScreenHeight();
 
+struct TVirtualScreen {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  friend bool operator==(const TVirtualScreen&, const TVirtualScreen&) = default;
+};
+
+using TSystemMetricFn = std::int32_t (*)(std::int32_t metric);
+
+// The virtual screen as a source of system metrics answers it. The Windows build asks the system; a test can
+// give a source whose virtual screen differs from the primary screen, which one real screen never does.
+TVirtualScreen VirtualScreenFrom(TSystemMetricFn metrics);
+
 // The metric answer without multi-monitor support, from the system's own answer for any metric.
 // Exposed so that the fallback table can be tested without such a system.
-using TSystemMetricFn = std::int32_t (*)(std::int32_t metric);
 std::int32_t SingleMonitorMetric(std::int32_t metric, TSystemMetricFn system);
 
 #ifndef _WIN32

@@ -30,7 +30,7 @@ std::int32_t Metric(std::int32_t metric) {
 }
 }  // namespace
 
-std::int32_t VirtualScreenLeft() { return Metric(SM_XVIRTUALSCREEN); }
-std::int32_t VirtualScreenTop() { return Metric(SM_YVIRTUALSCREEN); }
-std::int32_t VirtualScreenWidth() { return Metric(SM_CXVIRTUALSCREEN); }
-std::int32_t VirtualScreenHeight() { return Metric(SM_CYVIRTUALSCREEN); }
+std::int32_t VirtualScreenLeft() { return VirtualScreenFrom(Metric).Left; }
+std::int32_t VirtualScreenTop() { return VirtualScreenFrom(Metric).Top; }
+std::int32_t VirtualScreenWidth() { return VirtualScreenFrom(Metric).Width; }
+std::int32_t VirtualScreenHeight() { return VirtualScreenFrom(Metric).Height; }

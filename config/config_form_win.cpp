@@ -51,6 +51,7 @@ TConfigForm::TConfigForm() : OpenDialog1(this), OpenPictureDialog1(this), ColorD
       {"Color_ButtonClick", [this](TObject* s) { Color_ButtonClick(s); }},
   };
   FControls.Build(*this, ConfigFormLayout(), handlers);
+  OnClose = [this](TObject* s, TCloseAction& action) { FormClose(s, action); };
   PageControl2 = &FControls.Get<TPageControl>("PageControl2");
   Movie_ListBox = &FControls.Get<TListBox>("Movie_ListBox");
   Image_ListBox = &FControls.Get<TListBox>("Image_ListBox");
@@ -165,8 +166,7 @@ void TConfigForm::FormDestroy() {
   FMovieFiles.reset();
 }
 
-void TConfigForm::DoClose(TCloseAction& action) {
-  TDialogForm::DoClose(action);
+void TConfigForm::FormClose(TObject*, TCloseAction& action) {
   if (action == caNone) return;
   if (RunMode == rmConfigModal) {
     if (const HWND owner = GetParent(WindowHandle())) EnableWindow(owner, TRUE);

@@ -53,6 +53,8 @@ class TConfigForm : public TDialogForm {
   void SaveSize_TrackBarExChange(TObject* sender);
   void ScreenSize_TrackBarExChange(TObject* sender);
   void Color_ButtonClick(TObject* sender);
+  // Bound to OnClose.
+  void FormClose(TObject* sender, TCloseAction& action);
 
   void LoadSettings();
   void SaveSettings();
@@ -78,7 +80,6 @@ class TConfigForm : public TDialogForm {
   bool WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void FormCreate() override;
   void FormDestroy() override;
-  void DoClose(TCloseAction& action) override;
 
   // The modal steps of the handlers; tests put scripted users in their place.
   // Runs an open dialog; true with the chosen files as full paths.

@@ -98,18 +98,6 @@ constexpr TControlEntry VersionControls[] = {
     {"OK_Button", Button, "", 114, 123, 88, 21, 0, "OK", {.Cancel = true, .ModalResult = 1}, ""},
 };
 
-constexpr std::string_view ConfigHandlerNames[] = {
-    "OK_ButtonClick",          "Cancel_ButtonClick",        "Button1Click",
-    "MovieAdd_ButtonClick",    "MovieChange_ButtonClick",   "MovieDelete_ButtonClick",
-    "ImageAdd_ButtonClick",    "ImageChange_ButtonClick",   "ImageDelete_ButtonClick",
-    "PlaySize_RadioButtonClick", "UseImage_CheckBoxClick",  "TimingChange_RadioButtonClick",
-    "SaveSize_TrackBarExChange", "ScreenSize_TrackBarExChange", "Color_ButtonClick",
-};
-constexpr std::string_view DualListHandlerNames[] = {
-    "IncludeBtnClick", "ExcludeBtnClick", "IncAllBtnClick", "ExcAllBtnClick", "OKBtnClick", "ResetBtnClick",
-};
-constexpr std::string_view VersionHandlerNames[] = {"Mail_LabelClick", "HomePage_LabelClick"};
-
 }  // namespace
 
 const TFormLayout& ConfigFormLayout() {
@@ -126,7 +114,3 @@ const TFormLayout& VersionFormLayout() {
   static const TFormLayout layout{"VersionForm", "バージョン情報", 316, 149, 12, true, VersionControls};
   return layout;
 }
-
-std::span<const std::string_view> ConfigFormHandlers() { return ConfigHandlerNames; }
-std::span<const std::string_view> DualListDlgHandlers() { return DualListHandlerNames; }
-std::span<const std::string_view> VersionFormHandlers() { return VersionHandlerNames; }

@@ -1,6 +1,6 @@
 #pragma once
-// The layouts of the settings dialog, the order-change dialog and the about dialog, and the handlers each form
-// publishes for its layout to bind by name.
+// The layouts of the settings dialog, the order-change dialog and the about dialog. Each form binds its own
+// handler table to its layout by name (form_builder_win.h).
 
 #include <span>
 #include <string_view>
@@ -10,10 +10,6 @@
 const TFormLayout& ConfigFormLayout();
 const TFormLayout& DualListDlgLayout();
 const TFormLayout& VersionFormLayout();
-
-std::span<const std::string_view> ConfigFormHandlers();
-std::span<const std::string_view> DualListDlgHandlers();
-std::span<const std::string_view> VersionFormHandlers();
 
 // What the about dialog shows and hands to the shell.
 inline constexpr std::string_view ProductTitle = "Cinelle";

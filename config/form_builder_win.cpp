@@ -44,7 +44,9 @@ TWinControl* TFormControls::Find(std::string_view name) const {
 }
 
 void TFormControls::Build(TForm& form, const TFormLayout& layout, const THandlerTable& handlers) {
-  CheckLayout(layout, [&handlers](std::string_view h) { return handlers.contains(h); });
+  std::vector<std::string_view> names;
+  for (const auto& entry : handlers) names.push_back(entry.first);
+  CheckLayout(layout, names);
   FLayout = &layout;
   if (layout.Scaled) {
     TWindowDC screen(nullptr);

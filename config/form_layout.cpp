@@ -60,7 +60,7 @@ namespace {
 
 }  // namespace
 
-void CheckLayout(const TFormLayout& layout, const THandlerExists& handlerExists) {
+void CheckLayout(const TFormLayout& layout, std::span<const std::string_view> handlers) {
   std::map<std::string_view, TControlClass, std::less<>> classes;
   std::map<std::string_view, std::vector<int>, std::less<>> tabs;  // parent -> tab orders given in it
   for (const TControlEntry& c : layout.Controls) {
@@ -84,11 +84,17 @@ void CheckLayout(const TFormLayout& layout, const THandlerExists& handlerExists)
     }
     if (c.Tab < -1) Fail(layout, c.Name, "tab order below -1");
     if (HasTabOrder(c.Class) && c.Tab < 0) Fail(layout, c.Name, "no tab order");
-    if (!c.Handler.empty() && !handlerExists(c.Handler)) {
+    if (!c.Handler.empty() && std::find(handlers.begin(), handlers.end(), c.Handler) == handlers.end()) {
       Fail(layout, c.Name, "unknown handler " + std::string(c.Handler));
     }
     if (c.Tab >= 0) tabs[c.Parent].push_back(c.Tab);
     classes.emplace(c.Name, c.Class);
+  }
+  // A handler no control binds is one the form expects to run and never will.
+  for (std::string_view h : handlers) {
+    const bool bound = std::any_of(layout.Controls.begin(), layout.Controls.end(),
+                                   [h](const TControlEntry& c) { return c.Handler == h; });
+    if (!bound) Fail(layout, h, "handler bound by no control");
   }
   for (auto& [parent, orders] : tabs) {
     std::sort(orders.begin(), orders.end());

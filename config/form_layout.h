@@ -1,8 +1,8 @@
 #pragma once
 // A form's layout as data: one row per control (class, parent, place, tab order, caption, initial state,
 // handler by name). CheckLayout finds what would otherwise go wrong silently when the form is built: a parent
-// that is not there (yet), a name given twice, tab orders with gaps or repeats, a handler the form does not have,
-// a class that cannot hold the controls put in it.
+// that is not there (yet), a name given twice, tab orders with gaps or repeats, a handler the form does not have
+// or one it has that no control binds, a class that cannot hold the controls put in it.
 
 #include <cstdint>
 #include <functional>
@@ -94,11 +94,11 @@ class ELayoutError : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-using THandlerExists = std::function<bool(std::string_view handler)>;
-
-// Throws ELayoutError naming the form and the control at the first fault. Parents must come before their
-// children; within each parent the controls with a tab order have the tab orders 0 to n-1, each once.
-void CheckLayout(const TFormLayout& layout, const THandlerExists& handlerExists);
+// Throws ELayoutError naming the form and the control (or the handler) at the first fault. Parents must come
+// before their children; within each parent the controls with a tab order have the tab orders 0 to n-1, each
+// once. handlers are the form's own handler table: each of them is bound by some control, and no control names
+// another.
+void CheckLayout(const TFormLayout& layout, std::span<const std::string_view> handlers);
 
 // The row of a control, or nullptr.
 const TControlEntry* FindEntry(const TFormLayout& layout, std::string_view name);

@@ -13,6 +13,7 @@
 #include "toolkit/error_box_win.h"
 #include "toolkit/handles_win.h"
 #include "toolkit/text_win.h"
+#include "toolkit/window_object_win.h"
 
 // The records as the system knows them on x86; records holding pointers are larger on x64.
 #if defined(_WIN32) && !defined(_WIN64)
@@ -26,17 +27,6 @@ namespace {
 
 using THookProc = UINT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 static_assert(std::is_same_v<LPOFNHOOKPROC, THookProc> && std::is_same_v<LPCCHOOKPROC, THookProc>);
-
-// The state of the one dialog that runs: set when it starts; the placement part is cleared once the dialog has
-// been placed, the rest when the run ends.
-struct TDialogRunState {
-  TVelCommonDialog* ActiveDialog = nullptr;
-  const TPositions* ActivePositions = nullptr;
-  THookProc ToolkitHook = nullptr;  // the hook the record had before the placement hook took its place
-  int ActiveWidth = 0;              // the size to open at, then the size at closing (0: none known)
-  int ActiveHeight = 0;
-};
-TDialogRunState DialogRun;
 
 // The system's dialog library brings the print spooler and the libraries behind it into the process. Only the
 // settings dialog opens these dialogs, so the library is loaded at the first of them, never while the saver runs.
@@ -59,9 +49,6 @@ const TCommonDialogEntries& CommonDialogs() {
   }();
   return entries;
 }
-
-constexpr const wchar_t* kDialogProp = L"Cinelle.Dialog";
-constexpr const wchar_t* kSubclassProp = L"Cinelle.SizeMemory";
 
 // The system flag of each option that has one; ofOldStyleDialog is the absence of OFN_EXPLORER, and the last two
 // options are not flags the toolkit passes on.
@@ -131,55 +118,69 @@ void CentreOnPrimaryScreen(HWND window) {
 
 std::string ToAnsi(std::string_view utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
 
-// Where the dialog's window goes at a size of w x h, by the positions and over the owner of the dialog.
-TScreenPoint PlacementFor(HWND window, const TPositions& positions, TForm* owner, int w, int h) {
+// Where the dialog's window goes at a size of w x h (or at the size remembered from the run before, when there
+// is one), by the dialog's positions and over its owner.
+TScreenPoint PlacementFor(HWND window, TVelCommonDialog& dialog, int w, int h) {
+  const TPositions& positions = dialog.Positions();
   TPlacementContext context;
   context.WindowWidth = w;
   context.WindowHeight = h;
+  context.RememberedWidth = dialog.RunState().Width;
+  context.RememberedHeight = dialog.RunState().Height;
   context.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
   context.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
   if (positions.Position == poScreenCenter) context.Monitor = NearestMonitor(window);
   context.MainForm = FormRect(Application.MainForm());
-  context.OwnerForm = FormRect(owner);
+  context.OwnerForm = FormRect(dialog.Owner());
   return PlaceDialogAt(positions, context);
 }
 
-void PlaceDialog(HWND window) {
-  if (DialogRun.ActivePositions == nullptr) return;
+void PlaceDialog(HWND window, TVelCommonDialog& dialog) {
+  if (!dialog.RunState().PlacementPending) return;
+  dialog.RunState().PlacementPending = false;
   RECT r{};
   GetWindowRect(window, &r);
-  int w = r.right - r.left;
-  int h = r.bottom - r.top;
-  if (DialogRun.ActiveWidth != 0 && DialogRun.ActiveHeight != 0) {
-    w = DialogRun.ActiveWidth;
-    h = DialogRun.ActiveHeight;
-  }
-  TForm* owner = DialogRun.ActiveDialog != nullptr ? DialogRun.ActiveDialog->Owner() : nullptr;
-  const TScreenPoint p = PlacementFor(window, *DialogRun.ActivePositions, owner, w, h);
+  const TScreenPoint p = PlacementFor(window, dialog, r.right - r.left, r.bottom - r.top);
   SetWindowPos(window, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The dialog a record runs carries it as its custom data, as the base class.
+template <class TRecord>
+TVelCommonDialog* DialogOfRecord(LPARAM record) {
+  return reinterpret_cast<TVelCommonDialog*>(reinterpret_cast<const TRecord*>(record)->lCustData);
+}
+
+// The dialog a hook serves: from the record at WM_INITDIALOG, afterwards bound to the hook's window by the
+// toolkit's hook (nullptr for the few messages before WM_INITDIALOG).
+template <class TRecord>
+TVelCommonDialog* HookedDialog(HWND window, UINT msg, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) return DialogOfRecord<TRecord>(lParam);
+  return WindowObject<TVelCommonDialog>(window);
+}
+
+template <class TRecord>
 UINT_PTR CALLBACK PlacementHook(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const UINT_PTR result = DialogRun.ToolkitHook ? DialogRun.ToolkitHook(window, msg, wParam, lParam) : 0;
-  if (msg == WM_INITDIALOG) {
-    PlaceDialog(window);
-    DialogRun.ActiveDialog = nullptr;
-    DialogRun.ActivePositions = nullptr;
-  }
+  TVelCommonDialog* dialog = HookedDialog<TRecord>(window, msg, lParam);
+  if (dialog == nullptr) return 0;
+  const THookProc toolkitHook = dialog->RunState().ToolkitHook;
+  const UINT_PTR result = toolkitHook ? toolkitHook(window, msg, wParam, lParam) : 0;
+  if (msg == WM_INITDIALOG) PlaceDialog(window, *dialog);
   return result;
 }
 
 UINT_PTR CALLBACK ExplorerPlacementHook(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const UINT_PTR result = DialogRun.ToolkitHook ? DialogRun.ToolkitHook(window, msg, wParam, lParam) : 0;
+  // Found before the toolkit's hook runs: at WM_DESTROY that hook unbinds it.
+  TVelCommonDialog* dialog = HookedDialog<OPENFILENAMEA>(window, msg, lParam);
+  if (dialog == nullptr) return 0;
+  const THookProc toolkitHook = dialog->RunState().ToolkitHook;
+  const UINT_PTR result = toolkitHook ? toolkitHook(window, msg, wParam, lParam) : 0;
   if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
-    PlaceDialog(GetParent(window));
-    DialogRun.ActiveDialog = nullptr;
-    DialogRun.ActivePositions = nullptr;
+    PlaceDialog(GetParent(window), *dialog);
   } else if (msg == WM_DESTROY) {
     RECT r{};
     if (GetWindowRect(GetParent(window), &r)) {
-      DialogRun.ActiveWidth = r.right - r.left;
-      DialogRun.ActiveHeight = r.bottom - r.top;
+      dialog->RunState().Width = r.right - r.left;
+      dialog->RunState().Height = r.bottom - r.top;
     }
   }
   return result;
@@ -254,7 +255,7 @@ bool TVelOpenDialog::RunDialog() {
   record.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
   record.Flags = OptionFlags(FOptions) | OFN_ENABLEHOOK | (explorer ? OFN_EXPLORER : 0);
   record.lpfnHook = explorer ? &ToolkitExplorerHook : &ToolkitOldStyleHook;
-  record.lCustData = reinterpret_cast<LPARAM>(this);
+  record.lCustData = reinterpret_cast<LPARAM>(static_cast<TVelCommonDialog*>(this));
   PrepareRecord(record);
   const bool ok = RunSystemDialog(record);
   if (ok) FilterIndex = static_cast<int>(record.nFilterIndex);
@@ -277,12 +278,8 @@ bool TVelOpenDialog::RunSystemDialog(OPENFILENAMEA& record) {
   record.lpstrFile = buffer.data();
   record.nMaxFile = SelectionBufferSize;
 
-  DialogRun.ActiveDialog = this;
-  DialogRun.ActivePositions = &Positions();
-  DialogRun.ActiveWidth = FSavedWidth;
-  DialogRun.ActiveHeight = FSavedHeight;
-  DialogRun.ToolkitHook = record.lpfnHook;
-  record.lpfnHook = ExplorerStyle(version, FOptions) ? &ExplorerPlacementHook : &PlacementHook;
+  RunState() = TRunState{record.lpfnHook, true, FSavedWidth, FSavedHeight};
+  record.lpfnHook = ExplorerStyle(version, FOptions) ? &ExplorerPlacementHook : &PlacementHook<OPENFILENAMEA>;
 
   // The full record (its reserved fields and extended flags zero) asks for the places bar; systems before it
   // know only the shorter one.
@@ -293,9 +290,9 @@ bool TVelOpenDialog::RunSystemDialog(OPENFILENAMEA& record) {
   if (!ok) FLastError = system.ExtendedError ? system.ExtendedError() : CDERR_INITIALIZATION;
   record.lStructSize = OpenFileNameSize400;
 
-  FSavedWidth = DialogRun.ActiveWidth;
-  FSavedHeight = DialogRun.ActiveHeight;
-  DialogRun = TDialogRunState{};
+  FSavedWidth = RunState().Width;
+  FSavedHeight = RunState().Height;
+  RunState() = TRunState{};
 
   if (ok) {
     if (FOptions.Has(ofAllowMultiSelect)) {
@@ -338,7 +335,8 @@ void TVelOpenDialog::SelectionChanged() {
 void TVelOpenDialog::ArmSizeMemory() {
   ReleaseSizeMemory();
   HWND dialogWindow = GetParent(FHandle);
-  if (dialogWindow == nullptr || !SetPropW(dialogWindow, kSubclassProp, this)) return;
+  if (dialogWindow == nullptr) return;
+  BindWindowObject(dialogWindow, this);
   FDialogWindow = dialogWindow;
   FSizePending = true;
   FPreviousProc = reinterpret_cast<WNDPROC>(
@@ -350,7 +348,7 @@ void TVelOpenDialog::ReleaseSizeMemory() {
     if (FPreviousProc != nullptr) {
       SetWindowLongPtrA(FDialogWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FPreviousProc));
     }
-    RemovePropW(FDialogWindow, kSubclassProp);
+    UnbindWindowObject(FDialogWindow);
   }
   FDialogWindow = nullptr;
   FPreviousProc = nullptr;
@@ -358,19 +356,19 @@ void TVelOpenDialog::ReleaseSizeMemory() {
 }
 
 LRESULT CALLBACK TVelOpenDialog::SubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<TVelOpenDialog*>(GetPropW(window, kSubclassProp));
+  auto* self = WindowObject<TVelOpenDialog>(window);
   if (self == nullptr || self->FPreviousProc == nullptr) return DefWindowProcA(window, msg, wParam, lParam);
   if (self->FSizePending && msg == WM_WINDOWPOSCHANGING) {
     auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
     if ((pos->flags & SWP_NOSIZE) == 0 && !IsWindowVisible(window)) {
       self->FSizePending = false;
-      if (DialogRun.ActiveWidth != 0 && DialogRun.ActiveHeight != 0) {
-        pos->cx = DialogRun.ActiveWidth;
-        pos->cy = DialogRun.ActiveHeight;
+      if (self->RunState().Width != 0 && self->RunState().Height != 0) {
+        pos->cx = self->RunState().Width;
+        pos->cy = self->RunState().Height;
       } else {
         // Before any size is known the dialog keeps the size the system gives it now, after the placement
         // (Wine applies the size of the last file dialog of the process here): place it again for that size.
-        const TScreenPoint p = PlacementFor(window, self->Positions(), self->Owner(), pos->cx, pos->cy);
+        const TScreenPoint p = PlacementFor(window, *self, pos->cx, pos->cy);
         pos->x = p.X;
         pos->y = p.Y;
         pos->flags &= ~static_cast<UINT>(SWP_NOMOVE);
@@ -382,14 +380,14 @@ LRESULT CALLBACK TVelOpenDialog::SubclassProc(HWND window, UINT msg, WPARAM wPar
 
 TVelOpenDialog* TVelOpenDialog::Bind(HWND window, UINT msg, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<TVelOpenDialog*>(reinterpret_cast<const OPENFILENAMEA*>(lParam)->lCustData);
+    auto* self = static_cast<TVelOpenDialog*>(DialogOfRecord<OPENFILENAMEA>(lParam));
     if (self != nullptr) {
-      SetPropW(window, kDialogProp, self);
+      BindWindowObject(window, self);
       self->FHandle = window;
     }
     return self;
   }
-  return static_cast<TVelOpenDialog*>(GetPropW(window, kDialogProp));
+  return WindowObject<TVelOpenDialog>(window);
 }
 
 UINT_PTR CALLBACK TVelOpenDialog::ToolkitExplorerHook(HWND window, UINT msg, WPARAM, LPARAM lParam) {
@@ -413,7 +411,7 @@ UINT_PTR CALLBACK TVelOpenDialog::ToolkitExplorerHook(HWND window, UINT msg, WPA
         self->DialogResized();
         break;
       case WM_DESTROY:
-        RemovePropW(window, kDialogProp);
+        UnbindWindowObject(window);
         self->DialogClosed();
         self->FHandle = nullptr;
         break;
@@ -437,7 +435,7 @@ UINT_PTR CALLBACK TVelOpenDialog::ToolkitOldStyleHook(HWND window, UINT msg, WPA
       return TRUE;
     }
     if (msg == WM_DESTROY) {
-      RemovePropW(window, kDialogProp);
+      UnbindWindowObject(window);
       self->DialogClosed();
       self->FHandle = nullptr;
     }
@@ -467,7 +465,7 @@ bool TVelColorDialog::RunDialog() {
   if (Options.Has(cdShowHelp)) record.Flags |= CC_SHOWHELP;
   if (Options.Has(cdSolidColor)) record.Flags |= CC_SOLIDCOLOR;
   if (Options.Has(cdAnyColor)) record.Flags |= CC_ANYCOLOR;
-  record.lCustData = reinterpret_cast<LPARAM>(this);
+  record.lCustData = reinterpret_cast<LPARAM>(static_cast<TVelCommonDialog*>(this));
   record.lpfnHook = &ToolkitHook;
   if (!RunSystemDialog(record)) return false;
 
@@ -478,30 +476,27 @@ bool TVelColorDialog::RunDialog() {
 }
 
 bool TVelColorDialog::RunSystemDialog(CHOOSECOLORA& record) {
-  DialogRun.ActiveDialog = this;
-  DialogRun.ActivePositions = &Positions();
-  DialogRun.ActiveWidth = 0;
-  DialogRun.ActiveHeight = 0;
-  DialogRun.ToolkitHook = record.lpfnHook;
-  record.lpfnHook = &PlacementHook;
+  RunState() = TRunState{record.lpfnHook, true, 0, 0};
+  record.lpfnHook = &PlacementHook<CHOOSECOLORA>;
   const TCommonDialogEntries& system = CommonDialogs();
   const bool ok = system.ChooseColor && system.ChooseColor(&record) != FALSE;
-  DialogRun = TDialogRunState{};
+  RunState() = TRunState{};
   return ok;
 }
 
 UINT_PTR CALLBACK TVelColorDialog::ToolkitHook(HWND window, UINT msg, WPARAM, LPARAM lParam) {
   try {
     if (msg == WM_INITDIALOG) {
-      auto* self = reinterpret_cast<TVelColorDialog*>(reinterpret_cast<const CHOOSECOLORA*>(lParam)->lCustData);
-      SetPropW(window, kDialogProp, self);
+      auto* self = static_cast<TVelColorDialog*>(DialogOfRecord<CHOOSECOLORA>(lParam));
+      BindWindowObject(window, self);
       self->FHandle = window;
       CentreOnPrimaryScreen(window);
       self->DoShow();
       return TRUE;
     }
     if (msg == WM_DESTROY) {
-      auto* self = static_cast<TVelColorDialog*>(RemovePropW(window, kDialogProp));
+      auto* self = WindowObject<TVelColorDialog>(window);
+      UnbindWindowObject(window);
       if (self != nullptr) {
         self->FHandle = nullptr;
         self->DoClose();

@@ -52,6 +52,15 @@ class TVelCommonDialog : public TComponent {
   TNotifyEvent OnShow;
   TNotifyEvent OnClose;
 
+  // What the placement hooks keep for the run of this dialog; empty between runs.
+  struct TRunState {
+    UINT_PTR(CALLBACK* ToolkitHook)(HWND, UINT, WPARAM, LPARAM) = nullptr;  // the record's hook before theirs
+    bool PlacementPending = false;  // until the dialog has been placed
+    int Width = 0;                  // the size to open at, then the size at closing (0: none known)
+    int Height = 0;
+  };
+  TRunState& RunState() { return FRun; }
+
  protected:
   // The window the system dialog is modal over.
   HWND OwnerWindowForRun() const;
@@ -62,6 +71,7 @@ class TVelCommonDialog : public TComponent {
  private:
   TForm* FOwner;
   TPositions FPositions;
+  TRunState FRun;
 };
 
 class TVelOpenDialog : public TVelCommonDialog {

@@ -13,6 +13,7 @@
 #include "controls/vel_extdlgs.h"
 #include "toolkit/error_box_win.h"
 #include "toolkit/text_win.h"
+#include "toolkit/window_object_win.h"
 
 namespace {
 
@@ -32,17 +33,6 @@ constexpr int kPreviewBorder = 5;     // the preview window's border around the 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 HMENU ControlId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
-
-// The object the window was created for (CreateWindowEx's parameter, kept in the window's user data).
-template <typename T>
-T* BoundObject(HWND window, UINT msg, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<T*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    return self;
-  }
-  return reinterpret_cast<T*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
 
 POINT ClientPoint(HWND window, LONG x, LONG y) {
   POINT p{x, y};
@@ -332,7 +322,7 @@ void TVelOpenPictureDialog::ShowPreviewForm() {
 }
 
 LRESULT CALLBACK TVelOpenPictureDialog::PanelProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = BoundObject<TVelOpenPictureDialog>(window, msg, lParam);
+  auto* self = CreatedWindowObject<TVelOpenPictureDialog>(window, msg, lParam);
   try {
     if (self != nullptr && msg == WM_COMMAND && LOWORD(wParam) == PreviewButtonId && HIWORD(wParam) == BN_CLICKED) {
       self->ShowPreviewForm();
@@ -359,7 +349,7 @@ LRESULT CALLBACK TVelOpenPictureDialog::PaintPanelProc(HWND window, UINT msg, WP
 }
 
 LRESULT CALLBACK TVelOpenPictureDialog::PaintBoxProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = BoundObject<TVelOpenPictureDialog>(window, msg, lParam);
+  auto* self = CreatedWindowObject<TVelOpenPictureDialog>(window, msg, lParam);
   try {
     switch (msg) {
       case WM_ERASEBKGND:
@@ -387,7 +377,7 @@ LRESULT CALLBACK TVelOpenPictureDialog::PaintBoxProc(HWND window, UINT msg, WPAR
 }
 
 LRESULT CALLBACK TVelOpenPictureDialog::PreviewPanelProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = BoundObject<TVelOpenPictureDialog>(window, msg, lParam);
+  auto* self = CreatedWindowObject<TVelOpenPictureDialog>(window, msg, lParam);
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;

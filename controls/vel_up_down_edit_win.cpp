@@ -135,6 +135,12 @@ bool TVelUpDownEdit::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
       return true;
     case WM_GETDLGCODE:
       result = DefaultHandler(msg, wParam, lParam) & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+      // Only Tab and Esc belong to the dialog. Enter stays here, where it is refused like any other character
+      // that is no digit, instead of pressing the default button behind the user's typing.
+      if (const auto* key = reinterpret_cast<const MSG*>(lParam);
+          key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
+        result |= DLGC_WANTMESSAGE;
+      }
       return true;
     case WM_SIZE:
       result = DefaultHandler(msg, wParam, lParam);

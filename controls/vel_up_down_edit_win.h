@@ -10,7 +10,8 @@
 // nearer limit without stepping. OnChange fires for each change of the text and after each step.
 //
 // The edit is multi-line only so that its text area can be narrowed (EM_SETRECTNP) to keep typed text from
-// running under the arrows; it takes no Tab, Enter or Esc, so the dialog keys still work around it.
+// running under the arrows; it leaves Tab and Esc to the dialog. Enter is kept and refused like a letter: it
+// beeps and changes nothing, and never presses the dialog's default button.
 
 #include <windows.h>
 

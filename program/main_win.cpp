@@ -22,7 +22,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (trial) return static_cast<int>(code);
   }
   ParseCommandLine();
-  SetStartupShowCommand(SW_SHOW);
   InitializeApplication(instance);
 
   HWND app = ApplicationHandle();

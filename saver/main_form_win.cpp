@@ -153,6 +153,8 @@ TMainForm::TMainForm()
       FBackground(PictureList, FSettings, BackImage, BackDrawTimer, *this, ProcessRandom()) {
   Name = "MainForm";
   OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { FormMouseDown(); };
+  OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
+  OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
   DisplayPanel.Name = "DisplayPanel";
   DisplayPanel.SetBevelOuter(TPanelBevel::bvNone);
   DisplayPanel.SetVisible(false);
@@ -327,13 +329,9 @@ void TMainForm::WMActivateApp(WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (ActivationEndsSaver(wParam != 0, other, GetCurrentThreadId(), ThreadInThisProcess(other))) RequestClose();
 }
 
-bool TMainForm::CloseQuery() {
-  if (!TForm::CloseQuery()) return false;
-  return CloseAllowed(RunMode, *this);
-}
+void TMainForm::FormCloseQuery(bool& canClose) { canClose = CloseAllowed(RunMode, *this); }
 
-void TMainForm::DoClose(TCloseAction& action) {
-  TForm::DoClose(action);
+void TMainForm::FormClose(TCloseAction& action) {
   if (action != caNone) FClosing = true;
   if (MediaPlayer.DeviceID() == 0) return;
   MediaPlayer.Pause();

@@ -84,14 +84,14 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   void CreateParams(TCreateParams& params) override;
   void FormCreate() override;
   void FormDestroy() override;
-  bool CloseQuery() override;
-  void DoClose(TCloseAction& action) override;
   bool WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   void RequestClose();
   void FormKeyDown();
   void FormMouseDown();
+  void FormCloseQuery(bool& canClose);
+  void FormClose(TCloseAction& action);
   void Timer1Timer();
   void BackDrawTimerTimer();
   void WMActivateApp(WPARAM wParam, LPARAM lParam, LRESULT& result);

@@ -8,12 +8,9 @@
 #include "app/errors.h"
 #include "toolkit/error_box_win.h"
 #include "toolkit/text_win.h"
+#include "toolkit/window_object_win.h"
 
 namespace {
-
-// Marks the windows that belong to a control object, so that reflection never trusts the GWLP_USERDATA of a
-// window that some other code created.
-constexpr const wchar_t* ControlProp = L"Cinelle.Control";
 
 bool IsToolkitMessage(UINT msg) { return msg >= CM_BASE && msg < 0xC000; }
 
@@ -196,13 +193,12 @@ LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TWinControl::StaticWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-  auto* self = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = WindowObject<TWinControl>(window);
   if (!self && msg == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     self = static_cast<TWinControl*>(create->lpCreateParams);
     if (self) {
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-      SetPropW(window, ControlProp, self);
+      BindWindowObject(window, self);
       self->FHandle = window;
     }
   }
@@ -223,8 +219,7 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND window, UINT msg, WPARAM wParam
     ShowException(e);
   }
   if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    RemovePropW(window, ControlProp);
+    UnbindWindowObject(window);
     if (self->FHandle == window) self->FHandle = nullptr;
   }
   return result;
@@ -232,7 +227,7 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND window, UINT msg, WPARAM wParam
 
 TWinControl* TWinControl::FindControl(HWND window) {
   if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
-  return static_cast<TWinControl*>(GetPropW(window, ControlProp));
+  return WindowObject<TWinControl>(window);
 }
 
 bool TWinControl::Reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -15,7 +15,7 @@
 // visible, text, bounds). A derived class overrides CreateWnd(), calls the base first and then replays its own
 // settings in its fixed order. DestroyWnd() saves what only the window knows (the text) and destroys it.
 //
-// Messages: one trampoline (StaticWndProc) binds the object at WM_NCCREATE through GWLP_USERDATA and hands every
+// Messages: one trampoline (StaticWndProc) binds the object at WM_NCCREATE (window_object_win.h) and hands every
 // message to the virtual WndProc(), which answers whether it handled the message; the rest goes to the original
 // procedure of the class (DefaultHandler). The trampoline is the noexcept boundary: an exception escaping a
 // handler is shown by ShowException and the program goes on.

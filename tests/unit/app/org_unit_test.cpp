@@ -75,6 +75,27 @@ TEST(RandomGenerator, DrawsStayInRangeAndZeroGivesZero) {
   for (int i = 0; i < 1000; ++i) ASSERT_LT(random.Next(INT32_MAX), INT32_MAX);
 }
 
+// A monitor of 1280 x 1024 left of and above a 1024 x 768 primary one: the virtual screen is none of the
+// primary screen's figures.
+std::int32_t TwoMonitors(std::int32_t metric) {
+  switch (metric) {
+    case 0: return 1024;
+    case 1: return 768;
+    case 76: return -1280;
+    case 77: return -256;
+    case 78: return 2304;
+    case 79: return 1024;
+    default: return -1;
+  }
+}
+
+std::int32_t TwoMonitorsWithoutSupport(std::int32_t metric) { return SingleMonitorMetric(metric, TwoMonitors); }
+
+TEST(VirtualScreen, ComesFromTheVirtualScreenMetrics) {
+  EXPECT_EQ(VirtualScreenFrom(TwoMonitors), (TVirtualScreen{-1280, -256, 2304, 1024}));
+  EXPECT_EQ(VirtualScreenFrom(TwoMonitorsWithoutSupport), (TVirtualScreen{0, 0, 1024, 768}));
+}
+
 TEST(VirtualScreen, WithoutMultiMonitorSupportThePrimaryScreenAtOrigin) {
   const auto system = [](std::int32_t metric) -> std::int32_t {
     switch (metric) {

@@ -12,29 +12,22 @@ namespace {
 
 using enum TControlClass;
 
-THandlerExists Known(std::span<const std::string_view> names) {
-  return [names](std::string_view h) { return std::find(names.begin(), names.end(), h) != names.end(); };
+// The handlers a layout binds: the real forms bind exactly these, which the builder checks against each form's
+// own table when the form is made.
+std::vector<std::string_view> BoundHandlers(const TFormLayout& layout) {
+  std::vector<std::string_view> bound;
+  for (const TControlEntry& c : layout.Controls) {
+    if (!c.Handler.empty() && std::find(bound.begin(), bound.end(), c.Handler) == bound.end()) {
+      bound.push_back(c.Handler);
+    }
+  }
+  return bound;
 }
 
 TEST(FormLayout, TheThreeFormsPassTheirChecks) {
-  EXPECT_NO_THROW(CheckLayout(ConfigFormLayout(), Known(ConfigFormHandlers())));
-  EXPECT_NO_THROW(CheckLayout(DualListDlgLayout(), Known(DualListDlgHandlers())));
-  EXPECT_NO_THROW(CheckLayout(VersionFormLayout(), Known(VersionFormHandlers())));
-}
-
-TEST(FormLayout, EveryPublishedHandlerIsBoundByTheLayout) {
-  const struct {
-    const TFormLayout& Layout;
-    std::span<const std::string_view> Handlers;
-  } forms[] = {{ConfigFormLayout(), ConfigFormHandlers()},
-               {DualListDlgLayout(), DualListDlgHandlers()},
-               {VersionFormLayout(), VersionFormHandlers()}};
-  for (const auto& f : forms) {
-    for (std::string_view h : f.Handlers) {
-      const bool bound = std::any_of(f.Layout.Controls.begin(), f.Layout.Controls.end(),
-                                     [h](const TControlEntry& c) { return c.Handler == h; });
-      EXPECT_TRUE(bound) << f.Layout.Name << " never binds " << h;
-    }
+  for (const TFormLayout* layout : {&ConfigFormLayout(), &DualListDlgLayout(), &VersionFormLayout()}) {
+    SCOPED_TRACE(std::string(layout->Name));
+    EXPECT_NO_THROW(CheckLayout(*layout, BoundHandlers(*layout)));
   }
 }
 
@@ -45,7 +38,6 @@ struct TBrokenCase {
 };
 
 TEST(FormLayout, FaultsAreFoundWhenTheLayoutLoads) {
-  const std::string_view handlers[] = {"Click"};
   const TBrokenCase cases[] = {
       {"unknown parent",
        {{"B", Button, "Box", 0, 0, 10, 10, 0, "", {}, ""}},
@@ -83,11 +75,23 @@ TEST(FormLayout, FaultsAreFoundWhenTheLayoutLoads) {
     SCOPED_TRACE(c.Name);
     const TFormLayout layout{"F", "", 100, 100, 12, false, c.Controls};
     try {
-      CheckLayout(layout, Known(handlers));
+      CheckLayout(layout, {});
       ADD_FAILURE() << "no error";
     } catch (const ELayoutError& e) {
       EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
     }
+  }
+}
+
+// A handler in the form's table that no control binds would never run.
+TEST(FormLayout, AHandlerOfTheFormThatNoControlBindsIsAFault) {
+  const TControlEntry controls[] = {{"A", Button, "", 0, 0, 10, 10, 0, "", {}, "Click"}};
+  const std::string_view handlers[] = {"Click", "Unused"};
+  try {
+    CheckLayout({"F", "", 100, 100, 12, false, controls}, handlers);
+    ADD_FAILURE() << "no error";
+  } catch (const ELayoutError& e) {
+    EXPECT_NE(std::string(e.what()).find("F.Unused: handler bound by no control"), std::string::npos) << e.what();
   }
 }
 
@@ -100,7 +104,7 @@ TEST(FormLayout, ControlsWithoutTabOrderNeedNoPlaceInIt) {
       {"B", RadioButton, "G", 0, 0, 10, 10, 0, "", {}, ""},
   };
   const std::string_view handlers[] = {"Click"};
-  EXPECT_NO_THROW(CheckLayout({"F", "", 100, 100, 12, false, controls}, Known(handlers)));
+  EXPECT_NO_THROW(CheckLayout({"F", "", 100, 100, 12, false, controls}, handlers));
 }
 
 }  // namespace

@@ -223,10 +223,11 @@ TEST(LineMuteNoDevice, EveryCallGivesFalse) {
 TEST_F(LineMuteTest, FailureInsideACallIsFalseNotAnException) {
   api.ThrowOnGetDetails = true;
   bool mute = true;
-  EXPECT_NO_THROW(EXPECT_FALSE(Mixer().GetLineMute(0, -1, mute)));
+  // The calls are noexcept: a failure that escaped them would end the test program.
+  EXPECT_FALSE(Mixer().GetLineMute(0, -1, mute));
   EXPECT_FALSE(mute);
-  EXPECT_NO_THROW(EXPECT_FALSE(Mixer().GetLineMute(1, 0, mute)));
-  EXPECT_NO_THROW(EXPECT_FALSE(Mixer().SetLineMute(1, 0, true)));
+  EXPECT_FALSE(Mixer().GetLineMute(1, 0, mute));
+  EXPECT_FALSE(Mixer().SetLineMute(1, 0, true));
   EXPECT_THAT(mux->Values, ElementsAre(1u, 0u, 0u));
 }
 

@@ -72,13 +72,18 @@ TEST(PointerList, DestroyingReleasesEveryItem) {
   EXPECT_THAT(released, ElementsAre(&items[0], &items[1]));
 }
 
-TEST(PointerList, ClearWithoutHandlerOnlyEmpties) {
+// Items cleared while no handler was set are gone for good: a handler set later never sees them.
+TEST(PointerList, ClearWithoutHandlerDropsTheItems) {
   int item = 0;
-  TPointerList list;
-  list.Add(&item);
-  list.Clear();
-  EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(item, 0);
+  std::vector<void*> released;
+  {
+    TPointerList list;
+    list.Add(&item);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    list.SetOnReleaseItem([&](void* p) { released.push_back(p); });
+  }
+  EXPECT_TRUE(released.empty());
 }
 
 }  // namespace

@@ -7,43 +7,36 @@
 
 #include "app/org_unit.h"
 #include "app/org_unit_win.h"
-#include "app/virtual_screen.h"
 
 namespace {
 
-TEST(VirtualScreenWin, MatchesTheDisplay) {
-  // scripts/wine-env.sh starts Xvfb with one screen (CINELLE_SCREEN, 1024x768 by default).
-  EXPECT_EQ(VirtualScreenLeft(), 0);
-  EXPECT_EQ(VirtualScreenTop(), 0);
-  EXPECT_EQ(VirtualScreenWidth(), GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(VirtualScreenHeight(), GetSystemMetrics(SM_CYSCREEN));
-  const char* screen = std::getenv("CINELLE_SCREEN");
-  if (screen == nullptr || std::string(screen) == "1024x768x24") {
-    EXPECT_EQ(VirtualScreenWidth(), 1024);
-    EXPECT_EQ(VirtualScreenHeight(), 768);
-  }
-}
-
-TEST(OrgUnitWin, LoginNameAndSystemDirComeFromTheSystem) {
-  char user[260] = {};
-  DWORD size = sizeof user;
-  ASSERT_TRUE(GetUserNameA(user, &size));
+// Against what the system tells through other ways: Wine puts the user's name into USERNAME, and the system
+// folder is where the system's own libraries are.
+TEST(OrgUnitWin, LoginNameIsTheUsersAndSystemDirHoldsTheSystemsLibraries) {
+  const char* user = std::getenv("USERNAME");
+  ASSERT_NE(user, nullptr);
   EXPECT_EQ(GetLoginName(), std::string(user));
-  EXPECT_FALSE(GetLoginName().empty());
-
-  char dir[260] = {};
-  const UINT n = GetSystemDirectoryA(dir, sizeof dir);
-  EXPECT_EQ(GetSystemDir(), std::string(dir, n));
-  EXPECT_NE(GetSystemDir().back(), '\\');
+  EXPECT_NE(GetFileAttributesA((GetSystemDir() + "\\user32.dll").c_str()), INVALID_FILE_ATTRIBUTES) << GetSystemDir();
 }
 
-}  // namespace
+POINT HotSpot(HCURSOR cursor) {
+  ICONINFO info{};
+  if (!GetIconInfo(cursor, &info)) return {-1, -1};
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  return {static_cast<LONG>(info.xHotspot), static_cast<LONG>(info.yHotspot)};
+}
 
-namespace {
-
-TEST(OrgUnitWin, HandCursorAndTheProgramsOwnHandResource) {
-  EXPECT_NE(LoadHandCursor(), nullptr);
+TEST(OrgUnitWin, TheSystemsHandCursorOrElseTheProgramsOwn) {
   EXPECT_EQ(LoadHandCursor(), LoadCursorW(nullptr, IDC_HAND));
+  // Where the system has none, the cursor comes from the program's resources: resources/hand.cur has its hot
+  // spot at the finger tip, (6, 0).
+  const HCURSOR own = HandCursor(nullptr);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, LoadCursorW(nullptr, IDC_HAND));
+  const POINT spot = HotSpot(own);
+  EXPECT_EQ(spot.x, 6);
+  EXPECT_EQ(spot.y, 0);
 }
 
 }  // namespace

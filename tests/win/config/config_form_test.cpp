@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class TScriptedConfigForm : public TConfigForm {
   std::function<int(TStrings&)> OnOrderDialog;  // empty: the real order-change dialog
   std::function<bool(TVelColorDialog&)> OnColorDialog;
   int VersionShown = 0;
+  bool RealVersionDialog = false;
 
  protected:
   bool ExecuteOpenDialog(TVelOpenDialog& dialog, TStrings& chosen) override { return OnOpenDialog(dialog, chosen); }
@@ -40,7 +42,10 @@ class TScriptedConfigForm : public TConfigForm {
     return OnOrderDialog ? OnOrderDialog(files) : TConfigForm::ExecuteOrderDialog(files);
   }
   bool ExecuteColorDialog(TVelColorDialog& dialog) override { return OnColorDialog(dialog); }
-  void ExecuteVersionDialog() override { ++VersionShown; }
+  void ExecuteVersionDialog() override {
+    ++VersionShown;
+    if (RealVersionDialog) TConfigForm::ExecuteVersionDialog();
+  }
 };
 
 const std::vector<std::string> DefaultKeys = {
@@ -300,6 +305,29 @@ TEST_F(ConfigFormTest, EnterOnAControlThatDoesNotTakeItIsOk) {
   EXPECT_EQ(ReadIni(), Section(DefaultKeys));
 }
 
+// The interval box keeps Enter for itself (it beeps there) and leaves Esc to the dialog.
+TEST_F(ConfigFormTest, EnterInTheIntervalBoxChangesNothingAndEscThereStillCancels) {
+  const std::string stored = Section({"UseImage=1", "ImageFiles=a.bmp", "ChangeTiming=0", "TimerTiming=1", "Timer=120"});
+  WriteIni(stored);
+  Open();
+  Form.Control<TPageControl>("PageControl2").SetActivePageIndex(1);
+  auto& edit = Form.Control<TVelUpDownEdit>("ImageTimer_UpDownEdit");
+  ASSERT_TRUE(edit.Enabled());
+  edit.SetFocus();
+  PumpPending();
+  SetWindowTextW(edit.WindowHandle(), L"300");
+  PostMessageW(edit.WindowHandle(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  PostMessageW(edit.WindowHandle(), WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001u));
+  EXPECT_FALSE(PumpUntil([&] { return !Form.HandleAllocated(); }, std::chrono::milliseconds(500)))
+      << "Enter pressed OK";
+  EXPECT_EQ(edit.Text(), "300");
+  EXPECT_EQ(ReadIni(), stored);
+
+  PostMessageW(edit.WindowHandle(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  EXPECT_TRUE(PumpUntil([&] { return !Form.HandleAllocated(); }));
+  EXPECT_EQ(ReadIni(), stored);
+}
+
 TEST_F(ConfigFormTest, AFailedSaveIsReportedWritesNothingAndKeepsTheDialogOpen) {
   WriteIni(Section({"MutePlay=0"}));
   Open();
@@ -363,6 +391,79 @@ TEST_F(ConfigFormTest, AddingAndDeletingWorkOnTheListAndRebuildTheListBox) {
   EXPECT_TRUE(Enabled("ImageChange_Button"));
   Click("OK_Button");
   EXPECT_NE(ReadIni().find("ImageFiles=C:\\p\\x.dib,C:\\p\\y.rle\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigFormTest, ThePicturePagesDeleteAndChangeWorkOnThePictureList) {
+  WriteIni(Section({"MovieFiles=m.avi", "UseImage=1", "ImageFiles=a.bmp,b.bmp,c.bmp"}));
+  Open();
+  Form.Control<TPageControl>("PageControl2").SetActivePageIndex(1);
+  auto& box = Form.Control<TListBox>("Image_ListBox");
+  box.SetSelected(1, true);
+  Click("ImageDelete_Button");
+  EXPECT_EQ(Form.ImageFiles(), (TStrings{"a.bmp", "c.bmp"}));
+  EXPECT_EQ(Lines("Image_ListBox"), (std::vector<std::string>{"a.bmp", "c.bmp"}));
+
+  TStrings handed;
+  Form.OnOrderDialog = [&](TStrings& files) {
+    handed = files;
+    files = {"c.bmp", "a.bmp"};
+    return 1;
+  };
+  Click("ImageChange_Button");
+  EXPECT_EQ(handed, (TStrings{"a.bmp", "c.bmp"}));
+  EXPECT_EQ(Lines("Image_ListBox"), (std::vector<std::string>{"c.bmp", "a.bmp"}));
+  EXPECT_EQ(Form.MovieFiles(), TStrings{"m.avi"});
+  Click("OK_Button");
+  const std::string stored = ReadIni();
+  EXPECT_NE(stored.find("ImageFiles=c.bmp,a.bmp\r\n"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("MovieFiles=m.avi\r\n"), std::string::npos) << stored;
+}
+
+// The order-change and about dialogs open centred over the settings dialog, wherever that stands.
+TEST_F(ConfigFormTest, TheOrderChangeAndAboutDialogsAreCentredOverTheSettingsDialog) {
+  WriteIni(Section({"MovieFiles=a.avi,b.avi"}));
+  Open();
+  Application.SetMainForm(&Form);
+  SetWindowPos(Form.WindowHandle(), nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT settings{};
+  GetWindowRect(Form.WindowHandle(), &settings);
+  Form.RealVersionDialog = true;
+  const struct {
+    const char* Name;
+    const wchar_t* Class;
+    const char* Button;
+  } dialogs[] = {{"order change", L"Cinelle.TDualListDlg", "MovieChange_Button"},
+                 {"about", L"Cinelle.TVersionForm", "Button1"}};
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.Name);
+    RECT seen{};
+    config_test::TModalDriver driver(d.Class, [&seen](HWND dialog) {
+      GetWindowRect(dialog, &seen);
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    Click(d.Button);
+    ASSERT_TRUE(driver.Join());
+    const LONG w = seen.right - seen.left;
+    const LONG h = seen.bottom - seen.top;
+    EXPECT_EQ(seen.left, settings.left + (settings.right - settings.left - w) / 2);
+    EXPECT_EQ(seen.top, settings.top + (settings.bottom - settings.top - h) / 2);
+  }
+  Application.SetMainForm(nullptr);
+}
+
+// While a sub-dialog keeps the settings dialog disabled, the cursor over it is the default procedure's.
+TEST_F(ConfigFormTest, WhileDisabledTheCursorOverTheDialogIsTheDefaultOne) {
+  Open();
+  EnableWindow(Form.WindowHandle(), FALSE);
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  for (const WORD hit : {static_cast<WORD>(HTCLIENT), static_cast<WORD>(HTERROR)}) {
+    SCOPED_TRACE(hit);
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const HWND form = Form.WindowHandle();
+    SendMessageW(form, WM_SETCURSOR, reinterpret_cast<WPARAM>(form), MAKELPARAM(hit, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), arrow);
+  }
+  EnableWindow(Form.WindowHandle(), TRUE);
 }
 
 TEST_F(ConfigFormTest, LongPathsAreShortenedToTheListBoxWidth) {

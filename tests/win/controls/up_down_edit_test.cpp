@@ -1,6 +1,6 @@
-// TVelUpDownEdit with real windows: typed characters (WM_CHAR) and pasted texts (WM_PASTE, clipboard set by
-// the test), the commit when the edit loses the focus, steps that start from the typed number, and the layout
-// of the arrows.
+// TVelUpDownEdit with real windows: typed characters (WM_CHAR), Enter and Tab through the form's message loop,
+// pasted texts (WM_PASTE, clipboard set by the test), the commit when the edit loses the focus, steps that start
+// from the typed number, and the layout of the arrows.
 
 #include <windows.h>
 // commctrl.h needs the types of windows.h.
@@ -104,6 +104,24 @@ TEST_F(UpDownEditTest, TypedCharacters) {
     EXPECT_EQ(Text(), c.Expected);
     EXPECT_EQ(Edit.Beeps, c.Beeps);
   }
+}
+
+// Keys posted to the edit take the form's message loop, where the dialog decides which of them it keeps.
+TEST_F(UpDownEditTest, EnterIsRefusedInTheEditWhileTabStaysWithTheDialog) {
+  SetActiveWindow(Form.WindowHandle());
+  SetText(L"60", 2, 2);
+  Edit.Beeps = 0;
+  PostMessageW(Edit.WindowHandle(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  PostMessageW(Edit.WindowHandle(), WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001u));
+  PumpPending();
+  EXPECT_EQ(Edit.Beeps, 1) << "Enter reached the edit as a refused character";
+  EXPECT_EQ(Text(), L"60");
+  EXPECT_TRUE(Edit.Focused());
+
+  PostMessageW(Edit.WindowHandle(), WM_KEYDOWN, VK_TAB, 0x000F0001);
+  PumpPending();
+  EXPECT_TRUE(Other.Focused()) << "Tab moved the focus on";
+  EXPECT_EQ(Edit.Beeps, 1);
 }
 
 TEST_F(UpDownEditTest, PastedTexts) {

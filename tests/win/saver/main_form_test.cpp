@@ -79,6 +79,14 @@ class MainFormTest : public ::testing::Test {
     mixer.SetLineMute(0, -1, FMuteBefore);
     RunMode = rmConfigStandalone;
   }
+  // Preview mode inside a 152 x 112 host window of this test.
+  static TWindowGuard PreviewHost() {
+    TWindowGuard host(CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 152, 112, nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr));
+    RunMode = rmPreview;
+    SaverParentWnd = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(host.get()));
+    return host;
+  }
   void Settings(const std::string& body) {
     std::ofstream(SettingsFileName(), std::ios::binary) << "[" << SettingsSection() << "]\r\n" << body;
   }
@@ -101,10 +109,7 @@ TEST_F(MainFormTest, MutePlayMutesWhileTheWindowLivesAndRestoresAfterwards) {
 }
 
 TEST_F(MainFormTest, PreviewNeverMutes) {
-  RunMode = rmPreview;
-  TWindowGuard host(CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 152, 112, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr));
-  SaverParentWnd = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(host.get()));
+  const TWindowGuard host = PreviewHost();
   Settings("MutePlay=1\r\n");
   TMainForm form;
   form.HandleNeeded();
@@ -181,6 +186,76 @@ TEST_F(MainFormTest, ASettingsFileThatCannotBeWrittenDoesNotKeepTheSaverOpen) {
   EXPECT_FALSE(form.HandleAllocated());
   EXPECT_TRUE(Shown.empty());
   EXPECT_EQ(ReadFile(SettingsFileName()), before);
+}
+
+// The system commands that reach the default window procedure: it reports each to the CBT hook before carrying
+// it out, and the hook refuses it, so that nothing is carried out here.
+std::vector<WPARAM> gDefaultCommands;
+
+LRESULT CALLBACK RecordSysCommand(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_SYSCOMMAND) {
+    gDefaultCommands.push_back(wParam);
+    return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(MainFormTest, AScreenSaveCommandIsSwallowedAndOthersGoOn) {
+  TMainForm form;
+  form.HandleNeeded();
+  gDefaultCommands.clear();
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, RecordSysCommand, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  SendMessageW(form.WindowHandle(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+  SendMessageW(form.WindowHandle(), WM_SYSCOMMAND, SC_SCREENSAVE | 2, 0);
+  SendMessageW(form.WindowHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(gDefaultCommands, std::vector<WPARAM>{SC_CLOSE});
+  EXPECT_TRUE(form.HandleAllocated());
+}
+
+// ShowCursor's display count, left as it was.
+int CursorCount() {
+  const int count = ShowCursor(TRUE) - 1;
+  ShowCursor(FALSE);
+  return count;
+}
+
+TEST_F(MainFormTest, TheCursorIsHiddenWhileTheSaverRunsAndOnlyThen) {
+  const int before = CursorCount();
+  {
+    TMainForm form;
+    form.HandleNeeded();
+    EXPECT_EQ(CursorCount(), before - 1);
+    form.Close();
+    EXPECT_EQ(CursorCount(), before);
+  }
+  const TWindowGuard host = PreviewHost();
+  TMainForm preview;
+  preview.HandleNeeded();
+  EXPECT_EQ(CursorCount(), before);
+}
+
+TEST_F(MainFormTest, AMouseButtonEndsTheSaverButNotThePreview) {
+  const struct {
+    const char* Name;
+    UINT Message;
+    WPARAM Keys;
+  } buttons[] = {
+      {"left", WM_LBUTTONDOWN, MK_LBUTTON}, {"right", WM_RBUTTONDOWN, MK_RBUTTON}, {"middle", WM_MBUTTONDOWN, MK_MBUTTON}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.Name);
+    TMainForm form;
+    form.HandleNeeded();
+    SendMessageW(form.WindowHandle(), b.Message, b.Keys, MAKELPARAM(10, 10));
+    EXPECT_FALSE(form.HandleAllocated());
+  }
+
+  const TWindowGuard host = PreviewHost();
+  TMainForm preview;
+  preview.HandleNeeded();
+  SendMessageW(preview.WindowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_TRUE(preview.HandleAllocated());
 }
 
 }  // namespace

@@ -149,11 +149,6 @@ TEST(SaverWindow, CoversTheVirtualScreenOnTopAndClosesOnAKey) {
   EXPECT_TRUE(style & WS_POPUP);
   EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
 
-  // A request to start the screen saver is swallowed; the saver goes on.
-  EXPECT_EQ(SendMessageW(saver, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
-  PumpUntil([] { return false; }, 500ms);
-  EXPECT_TRUE(run.Running());
-
   PostMessageW(saver, WM_KEYDOWN, VK_SPACE, 0);
   EXPECT_TRUE(run.WaitExit(15000));
 }

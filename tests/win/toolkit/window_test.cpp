@@ -14,6 +14,7 @@
 #include "win/support/toolkit_test_win.h"
 #include "toolkit/forms_win.h"
 #include "toolkit/stdctrls_win.h"
+#include "toolkit/window_object_win.h"
 #include "toolkit/window_win.h"
 
 namespace {
@@ -130,11 +131,12 @@ TEST_F(WindowTest, BindsTheObjectAtNcCreateAndUnbindsAtNcDestroy) {
   EXPECT_EQ(GetParent(window), form.WindowHandle());
   EXPECT_EQ(probe.Messages.front(), static_cast<UINT>(WM_NCCREATE));
   EXPECT_TRUE(probe.BoundAtNcCreate);
-  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&probe));
+  EXPECT_EQ(WindowObject<TProbe>(window), &probe);
   EXPECT_EQ(TWinControl::FindControl(window), &probe);
 
   probe.DestroyHandle();
   EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(BoundWindowObject(window), nullptr);
   EXPECT_FALSE(probe.HandleAllocated());
   EXPECT_TRUE(probe.Saw(WM_NCDESTROY));
 }
@@ -146,6 +148,16 @@ TEST_F(WindowTest, ForeignWindowsAreNoControls) {
   ASSERT_TRUE(foreign);
   EXPECT_EQ(TWinControl::FindControl(foreign.get()), nullptr);
   EXPECT_EQ(TWinControl::FindControl(nullptr), nullptr);
+  // User data another program part left there says nothing about the window.
+  TTestForm other;
+  SetWindowLongPtrW(foreign.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&other));
+  EXPECT_EQ(TWinControl::FindControl(foreign.get()), nullptr);
+  // Nor does an object bound to it that is no control.
+  TObject plain;
+  BindWindowObject(foreign.get(), &plain);
+  EXPECT_EQ(TWinControl::FindControl(foreign.get()), nullptr);
+  EXPECT_EQ(WindowObject<TObject>(foreign.get()), &plain);
+  UnbindWindowObject(foreign.get());
 }
 
 TEST_F(WindowTest, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn) {
