@@ -9,8 +9,7 @@ class ENoMovie : public std::runtime_error {
 };
 }  // namespace
 
-TMovieChooser::TMovieChooser(TMciDevice& mci, TSecondDevice* second, TChooserHost& host)
-    : FMci(mci), FHost(host) {
+TMovieChooser::TMovieChooser(TMciDevice& mci, TSecondDevice* second, TChooserHost& host) : FMci(mci), FHost(host) {
   SetSecond(second);
 }
 

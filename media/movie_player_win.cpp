@@ -36,8 +36,7 @@ TMoviePlayerWin::TMoviePlayerWin(TSecondFactory second)
     : FSecondFactory(std::move(second)), FChooser(FMci, nullptr, *this) {
   RegisterWindowClass(&TMoviePlayerWin::WndProc);
   // A message-only window: nothing of it is ever seen.
-  FWindow.reset(CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(),
-                                nullptr));
+  FWindow.reset(CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), nullptr));
   if (FWindow) SetWindowLongPtrW(FWindow.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   FHelper.Answers = FWindow.get();
   FMedia.OnNotify = [this](TMediaPlayer&, UINT value) { FChooser.MciNotify(ToNotifyValue(value)); };
@@ -65,6 +64,7 @@ LRESULT CALLBACK TMoviePlayerWin::WndProc(HWND window, UINT msg, WPARAM wParam, 
   if (self == nullptr) return DefWindowProcW(window, msg, wParam, lParam);
   switch (msg) {
     case TTrialHelper::kAnswerMessage:
+    case TTrialHelper::kLastAnswerMessage:
     case TTrialHelper::kLostMessage:
     case kDeliverMessage:
     case WM_TIMER:
@@ -81,9 +81,12 @@ LRESULT CALLBACK TMoviePlayerWin::WndProc(HWND window, UINT msg, WPARAM wParam, 
 
 void TMoviePlayerWin::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case TTrialHelper::kAnswerMessage: {
+    case TTrialHelper::kAnswerMessage:
+    case TTrialHelper::kLastAnswerMessage: {
       // An answer of a helper given up belongs to nobody.
       if (wParam != FHelper.Generation()) return;
+      // A helper that ends after its answer is let go first: the next file goes to a new one.
+      if (msg == TTrialHelper::kLastAnswerMessage) FHelper.Abandon();
       const auto answer = static_cast<std::uint32_t>(lParam);
       FChooser.TrialAnswered(answer == 0 ? trOpened : answer == kTrialRefusedAnswer ? trRefused : trFailed);
       return;

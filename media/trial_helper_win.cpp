@@ -42,18 +42,59 @@ std::uintptr_t NextGeneration() {
 // The longest name a request may carry: longer than any path Windows opens.
 constexpr std::uint32_t kMaxNameChars = 32768;
 
-std::uint32_t TryFile(const std::wstring& fileName) {
-  if (MovieHeadersRefused(fileName)) return kTrialRefusedAnswer;
+struct TWindowSearch {
+  DWORD Process;
+  DWORD Thread;
+  bool Found;
+};
+
+BOOL CALLBACK FindForeignThreadChild(HWND window, LPARAM search) noexcept {
+  auto& find = *reinterpret_cast<TWindowSearch*>(search);
+  if (GetWindowThreadProcessId(window, nullptr) != find.Thread) find.Found = true;
+  return !find.Found;
+}
+
+BOOL CALLBACK FindForeignThreadWindow(HWND window, LPARAM search) noexcept {
+  auto& find = *reinterpret_cast<TWindowSearch*>(search);
+  DWORD process = 0;
+  const DWORD thread = GetWindowThreadProcessId(window, &process);
+  if (process != find.Process) return TRUE;
+  if (thread != find.Thread) {
+    find.Found = true;
+  } else {
+    EnumChildWindows(window, &FindForeignThreadChild, search);
+  }
+  return !find.Found;
+}
+
+// Whether an open device keeps a window in a thread of its own (Wine's MPEG device draws its video there).
+bool DeviceWindowInAThreadOfItsOwn() {
+  TWindowSearch search{GetCurrentProcessId(), GetCurrentThreadId(), false};
+  EnumWindows(&FindForeignThreadWindow, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+struct TTrialAnswer {
+  std::uint32_t Answer;
+  // The helper ends after this answer, without closing the device.
+  std::uint32_t Leaves;
+};
+
+TTrialAnswer TryFile(const std::wstring& fileName) {
+  if (MovieHeadersRefused(fileName)) return {kTrialRefusedAnswer, 0};
   // No device type: the system chooses it from the file, as the saver's own open does.
   MCI_OPEN_PARMSW open = {};
   open.lpstrElementName = fileName.c_str();
   const MCIERROR error =
       mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
-  if (error == 0) {
-    MCI_GENERIC_PARMS close = {};
-    mciSendCommandW(open.wDeviceID, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
-  }
-  return error;
+  if (error != 0) return {error, 0};
+  // Closing a device whose video window lives in a thread of its own makes that window a top-level window for a
+  // moment, which takes the activation from the saver (Wine's MPEG device does so), and the saver would end. The
+  // helper ends instead, device and all: windows that go with their process take nothing.
+  if (DeviceWindowInAThreadOfItsOwn()) return {0, 1};
+  MCI_GENERIC_PARMS close = {};
+  mciSendCommandW(open.wDeviceID, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
+  return {0, 0};
 }
 
 }  // namespace
@@ -67,8 +108,10 @@ int RunTrialHelper() {
     if (count == 0 || count > kMaxNameChars) return 1;
     std::wstring name(count, L'\0');
     if (!ReadExact(requests, name.data(), static_cast<DWORD>(count * sizeof(wchar_t)))) return 0;
-    const std::uint32_t answer = TryFile(name);
+    const TTrialAnswer answer = TryFile(name);
     if (!WriteExact(answers, &answer, sizeof answer)) return 0;
+    // At once, without the clean-up of an orderly exit, which the open device's threads may not survive.
+    if (answer.Leaves != 0) TerminateProcess(GetCurrentProcess(), 0);
     // The devices may have left window messages behind; nobody else takes them.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -166,12 +209,13 @@ bool TTrialHelper::Start() {
   const std::uintptr_t generation = FGeneration = NextGeneration();
   FReader = std::thread([window = Answers, generation, pipe = std::move(answerRead)] {
     for (;;) {
-      std::uint32_t answer = 0;
+      TTrialAnswer answer{};
       if (!ReadExact(pipe.get(), &answer, sizeof answer)) {
         PostMessageW(window, kLostMessage, generation, 0);
         return;
       }
-      PostMessageW(window, kAnswerMessage, generation, static_cast<LPARAM>(answer));
+      PostMessageW(window, answer.Leaves != 0 ? kLastAnswerMessage : kAnswerMessage, generation,
+                   static_cast<LPARAM>(answer.Answer));
     }
   });
   return true;

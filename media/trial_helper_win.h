@@ -1,9 +1,10 @@
 #pragma once
 // The helper process that tries movie files for the saver, and the saver's end of it.
 //
-// The saver starts this program once with kTrialHelperSwitch and talks to it through two pipes: file names in,
-// one answer per file out (0 when MCI opened the file, kTrialRefusedAnswer when its AVI headers are refused,
-// MCI's error otherwise). The helper is put into a job object that ends it when the saver's handle to the job
+// The saver starts this program with kTrialHelperSwitch and talks to it through two pipes: file names in, one
+// answer per file out (0 when MCI opened the file, kTrialRefusedAnswer when its AVI headers are refused, MCI's
+// error otherwise). One helper serves the run, except that it ends after opening a file whose device keeps its
+// video window in a thread of its own: closing such a device would take the activation from the saver. The helper is put into a job object that ends it when the saver's handle to the job
 // closes, so that no helper outlives the saver, however the saver ends. File names travel through the pipe,
 // never on a command line, so a name from the settings file can never become a switch of the helper.
 
@@ -33,11 +34,13 @@ std::wstring QuoteArgument(const std::wstring& argument);
 
 // The saver's end: at most one helper at a time. Answers are posted to a window as messages whose wParam is
 // the helper's generation (answers of a helper that was given up carry an older one): kAnswerMessage with the
-// answer in lParam, kLostMessage when the helper ended without answering.
+// answer in lParam, kLastAnswerMessage likewise from a helper that ends after it, kLostMessage when the helper
+// ended without answering.
 class TTrialHelper {
  public:
   static constexpr UINT kAnswerMessage = WM_APP + 1;
   static constexpr UINT kLostMessage = WM_APP + 2;
+  static constexpr UINT kLastAnswerMessage = WM_APP + 4;
 
   TTrialHelper() = default;
   ~TTrialHelper();

@@ -37,9 +37,12 @@ void FillColor(HWND window, HDC dc, TColor color) {
   FillRect(dc, &r, brush.get());
 }
 
-bool ThreadInThisProcess(DWORD threadId) {
+// A thread of this process or of the helper that tries the movie files (helper: its process id, 0 for none).
+bool ThreadInThisRun(DWORD threadId, DWORD helper) {
   const TKernelHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
-  return thread && GetProcessIdOfThread(thread.get()) == GetCurrentProcessId();
+  if (!thread) return false;
+  const DWORD process = GetProcessIdOfThread(thread.get());
+  return process == GetCurrentProcessId() || (helper != 0 && process == helper);
 }
 
 }  // namespace
@@ -248,7 +251,8 @@ void TMainForm::WMActivateApp(WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (!TForm::WndProc(WM_ACTIVATEAPP, wParam, lParam, result)) result = DefaultHandler(WM_ACTIVATEAPP, wParam, lParam);
   if (RunMode != rmSaver) return;
   const auto other = static_cast<DWORD>(lParam);
-  if (ActivationEndsSaver(wParam != 0, other, GetCurrentThreadId(), ThreadInThisProcess(other))) RequestClose();
+  const bool ours = ThreadInThisRun(other, MediaPlayer.HelperProcessId());
+  if (ActivationEndsSaver(wParam != 0, other, GetCurrentThreadId(), ours)) RequestClose();
 }
 
 bool TMainForm::CloseQuery() {

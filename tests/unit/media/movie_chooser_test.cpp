@@ -205,7 +205,9 @@ TEST_F(ChooserTest, AHelperThatCannotBeStartedLeavesTheFileToTheOpenHere) {
     bool Opened;
   } cases[] = {
       {"movie.avi", {"no helper for movie.avi", "headers movie.avi", "mci open movie.avi"}, true},
-      {"phone.mp4", {"no helper for phone.mp4", "headers phone.mp4", "mci open phone.mp4", "second open phone.mp4"}, true},
+      {"phone.mp4",
+       {"no helper for phone.mp4", "headers phone.mp4", "mci open phone.mp4", "second open phone.mp4"},
+       true},
       {"bad.avi", {"no helper for bad.avi", "headers bad.avi"}, false},
       {"text.avi", {"no helper for text.avi", "headers text.avi", "mci open text.avi", "second open text.avi"}, false},
   };

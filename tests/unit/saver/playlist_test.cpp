@@ -346,7 +346,8 @@ TEST_F(PlaylistTest, AnOutcomeNobodyWaitsForIsIgnored) {
   Playlist.OpenMovie();
   Player.Close();
   EXPECT_FALSE(Player.Complete());
-  EXPECT_EQ(TakeLog(), (TLog{"close a.avi", "hide", "open b.avi", "seek 1", "place", "play b.avi", "close b.avi"}));
+  EXPECT_EQ(TakeLog(),
+            (TLog{"close a.avi", "hide", "open b.avi", "seek 1", "place", "play b.avi", "close b.avi"}));
   EXPECT_EQ(List, (TStrings{"a.avi", "b.avi"}));
 }
 

@@ -25,7 +25,9 @@ std::wstring WinPath(std::wstring path) {
   return L"Z:" + path;
 }
 
-std::wstring Fixture(const std::wstring& name) { return WinPath(L"" CINELLE_BINARY_DIR "/test-fixtures/saver/" + name); }
+std::wstring Fixture(const std::wstring& name) {
+  return WinPath(L"" CINELLE_BINARY_DIR "/test-fixtures/saver/" + name);
+}
 
 // The canonical trees deliver into dist/ of the sources, every other tree into its own dist/.
 std::wstring SaverProgram() {
@@ -80,8 +82,8 @@ class THelperTest : public ::testing::Test {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"CinelleTrialHelperTest";
     RegisterClassExW(&wc);
-    Window.reset(CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                 nullptr));
+    Window.reset(
+        CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
     ASSERT_TRUE(Window);
     Received.clear();
     Helper.Answers = Window.get();
@@ -96,17 +98,24 @@ class THelperTest : public ::testing::Test {
     const TMessage* ours = nullptr;
     const auto current = [&] {
       for (const TMessage& m : Received) {
-        if (m.Generation == Helper.Generation()) ours = &m;
+        if (m.Generation == Helper.Generation()) {
+          ours = &m;
+          return true;
+        }
       }
-      return ours != nullptr;
+      return false;
     };
     if (!PumpUntil(current, limit)) return std::nullopt;
-    EXPECT_EQ(ours->Kind, TTrialHelper::kAnswerMessage);
+    EXPECT_NE(ours->Kind, TTrialHelper::kLostMessage);
+    // A helper that ends after its answer is let go, as the saver lets it go.
+    LastAnswer = ours->Kind == TTrialHelper::kLastAnswerMessage;
+    if (LastAnswer) Helper.Abandon();
     return ours->Answer;
   }
 
   static LRESULT CALLBACK Receive(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-    if (msg == TTrialHelper::kAnswerMessage || msg == TTrialHelper::kLostMessage) {
+    if (msg == TTrialHelper::kAnswerMessage || msg == TTrialHelper::kLastAnswerMessage ||
+        msg == TTrialHelper::kLostMessage) {
       Received.push_back(TMessage{msg, wParam, static_cast<std::uint32_t>(lParam)});
       return 0;
     }
@@ -114,18 +123,20 @@ class THelperTest : public ::testing::Test {
   }
 
   static inline std::vector<TMessage> Received;
+  bool LastAnswer = false;
   TWindowGuard Window;
   TTrialHelper Helper;
 };
 
-// What MCI would do with each file, from one helper for all of them.
+// What MCI would do with each file, from one helper for all of them; only a helper that opened a file whose
+// device keeps its video window in a thread of its own ends after its answer, and a new one takes the next file.
 TEST_F(THelperTest, AnswersWhatTheOpenWouldDoFromOneProcess) {
   struct TCase {
     const wchar_t* Name;
     bool Opens;
   } cases[] = {
-      {L"clip.avi", true},     {L"clip.mpg", true},   {L"with blank.avi", true}, {L"missing.avi", false},
-      {L"empty.avi", false},   {L"text.avi", false},  {L"folder.avi", false},    {L"cinepak.avi", true},
+      {L"clip.avi", true},  {L"with blank.avi", true}, {L"missing.avi", false}, {L"empty.avi", false},
+      {L"text.avi", false}, {L"folder.avi", false},    {L"cinepak.avi", true},  {L"sound.wav", true},
   };
   DWORD process = 0;
   for (const TCase& c : cases) {
@@ -138,17 +149,23 @@ TEST_F(THelperTest, AnswersWhatTheOpenWouldDoFromOneProcess) {
       EXPECT_GE(*answer, 256u) << "not an MCI error";
       EXPECT_NE(*answer, kTrialRefusedAnswer);
     }
+    EXPECT_FALSE(LastAnswer);
     if (process == 0) process = Helper.ProcessId();
     EXPECT_EQ(Helper.ProcessId(), process) << "a new helper for this file";
   }
+  EXPECT_EQ(Ask(Fixture(L"clip.mpg")), std::optional<std::uint32_t>(0u));
+  if (LastAnswer) {
+    EXPECT_FALSE(ProcessRunning(process)) << "a helper that said it ends is still there";
+  }
+  EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
 }
 
 // A name from the settings file travels as data: quotes, switches and trailing backslashes in it reach MCI as
 // a name (which does not open), never the helper's command line.
 TEST_F(THelperTest, ANameIsOnlyANameWhateverItHolds) {
-  for (const std::wstring& name : {Fixture(L"folder.avi") + L"\\", Fixture(L"folder.avi") + L"\\\\",
-                                   std::wstring(L"a\" /s \"b.avi"), std::wstring(L"a\\\" /c \\\"b.avi"),
-                                   std::wstring(L"\""), std::wstring(L"/p 0")}) {
+  for (const std::wstring& name :
+       {Fixture(L"folder.avi") + L"\\", Fixture(L"folder.avi") + L"\\\\", std::wstring(L"a\" /s \"b.avi"),
+        std::wstring(L"a\\\" /c \\\"b.avi"), std::wstring(L"\""), std::wstring(L"/p 0")}) {
     SCOPED_TRACE(WideToUtf8(name));
     const std::optional<std::uint32_t> answer = Ask(name);
     ASSERT_TRUE(answer) << "no answer";

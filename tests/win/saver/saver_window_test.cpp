@@ -192,16 +192,16 @@ bool AnyRunning(const std::vector<DWORD>& processes) {
   return false;
 }
 
-// A first file whose open never returns (a named pipe held open by a writer that writes nothing) is tried in a helper process: the saver
-// still ends on a key within a second, the preview with its host, and the helper goes with them.
+// A first file whose open never returns (a named pipe held open by a writer that writes nothing) is tried in a helper
+// process: the saver still ends on a key within a second, the preview with its host, and the helper goes with them.
 TEST(SaverWindow, AFileWhoseOpenNeverReturnsHoldsNothingUp) {
   for (const bool preview : {false, true}) {
     SCOPED_TRACE(preview ? "preview" : "saver");
     TSaverRun run("MovieFiles=" + Movie("fifo.mpg") + "," + Movie("long.avi") + "\r\n");
     // Held open for writing, without writing: the MPEG device's open of the pipe never returns.
     const std::string pipePath = Movie("fifo.mpg");
-    const TFileGuard pipe(CreateFileA(pipePath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    const TFileGuard pipe(CreateFileA(pipePath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(pipe) << "cannot hold the named pipe open";
     TWindowGuard host;
     HWND window = nullptr;
