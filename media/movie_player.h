@@ -1,8 +1,10 @@
 #pragma once
-// What the saver's playlist and placement use of a media player. The Windows build answers through MCI
-// (toolkit/media_player_win.h); tests answer with a scripted player.
+// What the saver's playlist and placement use of a media player. The Windows build answers through the media
+// module's chooser (media/movie_player_win.h), which tries each file away from the GUI thread and plays it
+// through MCI or the second player; tests answer with a scripted player.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // How a play command issued with notification completed.
@@ -24,21 +26,28 @@ class TMoviePlayer {
 
   virtual void SetFileName(const std::string& fileName) = 0;
   virtual const std::string& FileName() const = 0;
-  // Closes a device that is still open, then opens FileName; throws when the file cannot be opened.
+  // Closes a movie that is still open and starts opening FileName, then returns. The outcome arrives later as
+  // exactly one call of OnOpened, never from inside Open. A file refused at once (one that does not exist)
+  // throws instead, and no OnOpened follows. Close cancels an open that has not completed.
   virtual void Open() = 0;
-  // Both throw when no device is open.
+  // The file the playlist expects to open next; a player may try it ahead while the current movie plays.
+  virtual void TryAhead(const std::string& fileName) = 0;
+  // Both throw when no movie is open.
   virtual std::int32_t Position() = 0;
   virtual std::int32_t Length() = 0;
   // Seeks and waits; a seek the device refuses is not raised.
   virtual void SetPosition(std::int32_t position) = 0;
-  // Returns at once; the completion arrives later as one notification.
+  // Returns at once; the completion arrives later as one OnNotify.
   virtual void Play() = 0;
   virtual void Close() = 0;
   // Pauses a playing movie, resumes a paused one.
   virtual void Pause() = 0;
-  // The destination rectangle; false when the device has no picture to report.
+  // The destination rectangle; false when the movie has no picture to report.
   virtual bool DisplayRect(TDisplayRect& rect) = 0;
   virtual void SetDisplayRect(const TDisplayRect& rect) = 0;
-  // 0 while no device is open.
-  virtual std::uint32_t DeviceID() const = 0;
+  // True from a successful open until Close.
+  virtual bool IsOpen() const = 0;
+
+  std::function<void(bool opened)> OnOpened;
+  std::function<void(TNotifyValue value)> OnNotify;
 };
