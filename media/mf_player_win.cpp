@@ -268,10 +268,9 @@ TMfPlayer::TMfPlayer(HWND display) : FDisplay(display) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   FComStarted = com == S_OK || com == S_FALSE;
   RegisterVideoClass(&TMfPlayer::VideoProc);
-  // A child of its own: the video renderer fills the whole client area of the window it is given. It lets the
-  // mouse through to the display, whose movements end the saver.
-  FVideo = CreateWindowExW(0, kVideoClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, display, nullptr,
-                           ModuleInstance(), this);
+  // Only takes what the system delivers. The picture goes into the display window itself, inside the display
+  // rectangle: Wine does not show the video renderer's Direct3D output in a child window of our own.
+  FVideo = CreateWindowExW(0, kVideoClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), this);
 }
 
 TMfPlayer::~TMfPlayer() {
@@ -291,20 +290,6 @@ LRESULT CALLBACK TMfPlayer::VideoProc(HWND window, UINT msg, WPARAM wParam, LPAR
   }
   auto* self = reinterpret_cast<TMfPlayer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (msg) {
-    case WM_NCHITTEST:
-      return HTTRANSPARENT;
-    case WM_ERASEBKGND:
-      if (self != nullptr && self->FVideoControl != nullptr) return 1;
-      break;
-    case WM_PAINT:
-      if (self != nullptr && self->FVideoControl != nullptr) {
-        PAINTSTRUCT ps;
-        BeginPaint(window, &ps);
-        self->FVideoControl->RepaintVideo();
-        EndPaint(window, &ps);
-        return 0;
-      }
-      break;
     case kWake:
       if (self != nullptr) self->Drain();
       return 0;
@@ -420,7 +405,7 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     if (selected && major == MFMediaType_Audio && withAudio) {
       api.CreateAudioRendererActivate(sink.put());
     } else if (selected && major == MFMediaType_Video && !videoAdded) {
-      if (SUCCEEDED(api.CreateVideoRendererActivate(FVideo, sink.put()))) videoAdded = true;
+      if (SUCCEEDED(api.CreateVideoRendererActivate(FDisplay, sink.put()))) videoAdded = true;
     }
     // A stream nobody renders must not hold the session back (subtitles, a second picture, dropped sound).
     if (!sink) {
@@ -560,10 +545,7 @@ void TMfPlayer::Close() noexcept {
       if (source != nullptr) source->Release();
     }
   }
-  if (FVideo != nullptr) {
-    ShowWindow(FVideo, SW_HIDE);
-    if (FNotifyPending) PostMessageW(FVideo, kAborted, 0, 0);
-  }
+  if (FVideo != nullptr && FNotifyPending) PostMessageW(FVideo, kAborted, 0, 0);
   FNotifyPending = false;
   FState = stClosed;
   FHasVideo = FHasAudio = FAudioDropped = false;
@@ -661,13 +643,10 @@ void TMfPlayer::SetDisplayRect(const RECT& rect) noexcept {
 }
 
 void TMfPlayer::ApplyRect() noexcept {
-  if (FVideo == nullptr) return;
-  const int width = FRect.right > 0 ? static_cast<int>(FRect.right) : FWidth;
-  const int height = FRect.bottom > 0 ? static_cast<int>(FRect.bottom) : FHeight;
-  MoveWindow(FVideo, FRect.left, FRect.top, width, height, TRUE);
-  if (FVideoControl != nullptr) {
-    RECT target{0, 0, width, height};
-    FVideoControl->SetVideoPosition(nullptr, &target);
-  }
-  ShowWindow(FVideo, FState == stOpened && FHasVideo && width > 0 && height > 0 ? SW_SHOWNA : SW_HIDE);
+  if (FVideoControl == nullptr) return;
+  const LONG width = FRect.right > 0 ? FRect.right : FWidth;
+  const LONG height = FRect.bottom > 0 ? FRect.bottom : FHeight;
+  RECT target{FRect.left, FRect.top, FRect.left + width, FRect.top + height};
+  FVideoControl->SetVideoPosition(nullptr, &target);
+  FVideoControl->RepaintVideo();
 }

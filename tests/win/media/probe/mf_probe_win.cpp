@@ -37,6 +37,8 @@ struct TProbe {
   int Width = 0;
   int Height = 0;
   DWORD Started = 0;
+  // The colour seen last while the clip played: a decoder that starts late shows its first frame late.
+  long long Colour = -1;
 };
 TProbe* Probe = nullptr;
 
@@ -80,10 +82,11 @@ void Opened(bool ok) {
   }
   Probe->Started = GetTickCount();
   player.Play();
-  SetTimer(Probe->Window, kLookTimer, Probe->Scenario == L"seek" ? 400 : 700, nullptr);
+  SetTimer(Probe->Window, kLookTimer, Probe->Scenario == L"seek" ? 400 : 150, nullptr);
 }
 
 void Notified(UINT value) {
+  if (Probe->Colour >= 0) Say("colour", Probe->Colour);
   Say("notify", value);
   Say("elapsed", static_cast<long long>(GetTickCount() - Probe->Started));
   if (value == MCI_NOTIFY_SUCCESSFUL) Say("position_at_end", Probe->Player->Position());
@@ -94,9 +97,10 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
   switch (msg) {
     case WM_TIMER:
       if (wParam == kLookTimer) {
-        KillTimer(window, kLookTimer);
-        if (Probe->Player && Probe->Player->HasVideo()) Say("colour", ScreenColour());
+        if (Probe->Player && Probe->Player->HasVideo()) Probe->Colour = ScreenColour();
         if (Probe->Player && Probe->Scenario == L"seek") {
+          KillTimer(window, kLookTimer);
+          Say("colour", Probe->Colour);
           Say("position_playing", Probe->Player->Position());
           Finish();
         }
