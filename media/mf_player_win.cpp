@@ -122,6 +122,29 @@ std::int32_t ToMs(std::int64_t hundredNs) { return static_cast<std::int32_t>(hun
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
+void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
+  if (session != nullptr) session->Shutdown();
+  if (source != nullptr) source->Shutdown();
+  if (session != nullptr) session->Release();
+  if (source != nullptr) source->Release();
+}
+
+// Shuts a session and its source down and lets them go. Wine's session may never come back from a shutdown once
+// a play has ended by itself: that costs a thread, not the GUI.
+void Retire(IMFMediaSession* session, IMFMediaSource* source) noexcept {
+  if (session == nullptr && source == nullptr) return;
+  try {
+    std::thread([session, source] {
+      const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      ShutDown(session, source);
+      if (SUCCEEDED(com)) CoUninitialize();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: here rather than never, which would keep the renderers and their windows.
+    ShutDown(session, source);
+  }
+}
+
 void RegisterVideoClass(WNDPROC proc) {
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
@@ -435,6 +458,15 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
   return branches && SUCCEEDED(FSession->SetTopology(0, topology.get()));
 }
 
+bool TMfPlayer::RestartWithoutSound() noexcept {
+  FEvents->Detach();
+  ReleaseInto(FEvents);
+  FEvents = new TEvents(FVideo);
+  Retire(std::exchange(FSession, nullptr), nullptr);
+  return SUCCEEDED(Api().CreateMediaSession(nullptr, &FSession)) && SUCCEEDED(FEvents->Listen(FSession)) &&
+         BuildTopology(false);
+}
+
 void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept {
   if (FSession == nullptr) return;
   switch (type) {
@@ -442,9 +474,10 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
     case MEError:
       if (FState == stOpening && FAILED(status)) {
         // A movie whose sound has no device to go to (none installed, none running) still shows its picture.
+        // In a session of its own: Wine's session, once a topology failed, never starts the next one.
         if (FHasVideo && FHasAudio && !FAudioDropped) {
           FAudioDropped = true;
-          if (BuildTopology(false)) return;
+          if (RestartWithoutSound()) return;
         }
         Opened(false);
         return;
@@ -523,28 +556,7 @@ void TMfPlayer::Close() noexcept {
   ReleaseInto(FResolver);
   ReleaseInto(FVideoControl);
   ReleaseInto(FDescriptor);
-  IMFMediaSession* session = std::exchange(FSession, nullptr);
-  IMFMediaSource* source = std::exchange(FSource, nullptr);
-  if (session != nullptr || source != nullptr) {
-    // Wine's session may never come back from a shutdown once a play has ended by itself: that costs a thread,
-    // not the GUI.
-    try {
-      std::thread([session, source] {
-        const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        if (session != nullptr) session->Shutdown();
-        if (source != nullptr) source->Shutdown();
-        if (session != nullptr) session->Release();
-        if (source != nullptr) source->Release();
-        if (SUCCEEDED(com)) CoUninitialize();
-      }).detach();
-    } catch (const std::system_error&) {
-      // No thread to spare: shut down here rather than leak the session's renderers.
-      if (session != nullptr) session->Shutdown();
-      if (source != nullptr) source->Shutdown();
-      if (session != nullptr) session->Release();
-      if (source != nullptr) source->Release();
-    }
-  }
+  Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr));
   if (FVideo != nullptr && FNotifyPending) PostMessageW(FVideo, kAborted, 0, 0);
   FNotifyPending = false;
   FState = stClosed;

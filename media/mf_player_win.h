@@ -78,6 +78,7 @@ class TMfPlayer {
   void Resolved(IUnknown* object, long hr) noexcept;
   void SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept;
   bool BuildTopology(bool withAudio) noexcept;
+  bool RestartWithoutSound() noexcept;
   void Opened(bool ok) noexcept;
   void Notify(UINT value) noexcept;
   void ApplyRect() noexcept;

@@ -17,8 +17,8 @@ clip h264.mp4 red -c:v libx264
 clip h264.mov lime -c:v libx264
 clip h264.mkv blue -c:v libx264
 clip hevc.mp4 yellow -c:v libx265 -x265-params log-level=error -tag:v hvc1
-# A clip whose halves differ: red for its first second, blue for its second.
-[ -s halves.mp4 ] || ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=1[a];color=c=blue:size=160x120:rate=25:duration=1[b];[a][b]concat=n=2:v=1" \
+# A clip whose halves differ: red for its first 2 seconds, blue for its last 2.
+[ -s halves.mp4 ] || ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=2[a];color=c=blue:size=160x120:rate=25:duration=2[b];[a][b]concat=n=2:v=1" \
   -c:v libx264 -pix_fmt yuv420p -g 5 halves.mp4
 [ -s sound.m4a ] || ff -f lavfi -i sine=frequency=440:duration=2 -c:a aac sound.m4a
 # Phone videos: stored sideways, with the turn to show them upright in their metadata.

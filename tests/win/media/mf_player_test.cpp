@@ -131,6 +131,7 @@ TEST_P(ValidClip, OpensShowsItsPictureAndPlaysToItsEnd) {
   EXPECT_EQ(run["height"], 120);
   EXPECT_NEAR(run["length"], 2000, 100);
   ASSERT_TRUE(run.Has("colour"));
+  EXPECT_TRUE(Near(run["first_colour"], clip.Colour)) << Hex(run["first_colour"]) << " instead of " << Hex(clip.Colour);
   EXPECT_TRUE(Near(run["colour"], clip.Colour)) << Hex(run["colour"]) << " instead of " << Hex(clip.Colour);
   EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
   // Played, not skipped to its end.
@@ -149,16 +150,19 @@ INSTANTIATE_TEST_SUITE_P(Clips, ValidClip,
                            return name;
                          });
 
-// A position set before the play is where it starts: the clip's second half (blue) shows, not its first (red).
+// A position set before the play is where it starts: the clip's second half (blue) shows from the first
+// picture on, never its first (red), and only the rest of the clip plays.
 TEST(MfPlayer, PlayStartsWhereThePositionWasSet) {
-  const TProbeRun run = RunProbe("halves.mp4", L"seek 1200");
+  const TProbeRun run = RunProbe("halves.mp4", L"seek 2500");
   SCOPED_TRACE(run.Output);
   ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
   ASSERT_EQ(run["opened"], 1);
-  EXPECT_EQ(run["position_before_play"], 1200);
-  EXPECT_GE(run["position_playing"], 1200);
-  EXPECT_LE(run["position_playing"], 2000);
-  EXPECT_TRUE(Near(run["colour"], 0x0000FF)) << Hex(run["colour"]);
+  EXPECT_NEAR(run["length"], 4000, 100);
+  EXPECT_EQ(run["position_before_play"], 2500);
+  EXPECT_GE(run["first_position"], 2500);
+  EXPECT_TRUE(Near(run["first_colour"], 0x0000FF)) << Hex(run["first_colour"]);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_LT(run["elapsed"], 3000);
 }
 
 TEST(MfPlayer, SoundOnlyPlaysWithoutAPicture) {

@@ -37,7 +37,10 @@ struct TProbe {
   int Width = 0;
   int Height = 0;
   DWORD Started = 0;
-  // The colour seen last while the clip played: a decoder that starts late shows its first frame late.
+  // The first and the last picture colour seen while the clip played (a decoder that starts late shows its
+  // first frame late), and the position at the first one.
+  long long FirstColour = -1;
+  long long FirstPosition = -1;
   long long Colour = -1;
 };
 TProbe* Probe = nullptr;
@@ -82,11 +85,15 @@ void Opened(bool ok) {
   }
   Probe->Started = GetTickCount();
   player.Play();
-  SetTimer(Probe->Window, kLookTimer, Probe->Scenario == L"seek" ? 400 : 150, nullptr);
+  SetTimer(Probe->Window, kLookTimer, 100, nullptr);
 }
 
 void Notified(UINT value) {
-  if (Probe->Colour >= 0) Say("colour", Probe->Colour);
+  if (Probe->Colour >= 0) {
+    Say("first_colour", Probe->FirstColour);
+    Say("first_position", Probe->FirstPosition);
+    Say("colour", Probe->Colour);
+  }
   Say("notify", value);
   Say("elapsed", static_cast<long long>(GetTickCount() - Probe->Started));
   if (value == MCI_NOTIFY_SUCCESSFUL) Say("position_at_end", Probe->Player->Position());
@@ -97,15 +104,21 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
   switch (msg) {
     case WM_TIMER:
       if (wParam == kLookTimer) {
-        if (Probe->Player && Probe->Player->HasVideo()) Probe->Colour = ScreenColour();
-        if (Probe->Player && Probe->Scenario == L"seek") {
-          KillTimer(window, kLookTimer);
-          Say("colour", Probe->Colour);
-          Say("position_playing", Probe->Player->Position());
-          Finish();
+        if (Probe->Player && Probe->Player->HasVideo()) {
+          const long long colour = ScreenColour();
+          // The window's own white is no picture.
+          if (colour != 0xFFFFFF) {
+            if (Probe->FirstColour < 0) {
+              Probe->FirstColour = colour;
+              Probe->FirstPosition = Probe->Player->Position();
+            }
+            Probe->Colour = colour;
+          }
         }
       } else if (wParam == kDeadlineTimer) {
         std::printf("deadline\n");
+        if (Probe->Player && Probe->Player->IsOpen()) Say("position_at_deadline", Probe->Player->Position());
+        Say("last_colour", Probe->Colour);
         Finish();
       } else if (wParam == kQuietTimer) {
         // First quiet spell with the closed player still there, the second after it is gone.
