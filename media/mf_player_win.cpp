@@ -36,12 +36,19 @@ constexpr wchar_t kVideoClass[] = L"CinelleMfVideo";
 constexpr UINT kWake = WM_APP + 1;
 // A play that was still running when its item was closed.
 constexpr UINT kAborted = WM_APP + 2;
+// The wait for the session's end after the source's: now and then Wine's session sends the source's end of
+// presentation and never its own end; on Windows and mostly under Wine the session's follows within milliseconds.
+constexpr UINT_PTR kEndTimer = 1;
+constexpr UINT kEndGraceMs = 1000;
 
 // The enhanced video renderer's service, as evr.h names it (mingw-w64 ships no library that defines it).
 constexpr GUID kVideoRenderService = {0x1092a86c, 0xab1a, 0x459a, {0xa3, 0x36, 0x83, 0x1f, 0xbc, 0x4d, 0x11, 0xff}};
 
 // The topology attribute that lets the loader try every type a source offers (mfidl.h of mingw-w64 lacks it).
 constexpr GUID kEnumerateSourceTypes = {0x6248c36d, 0x5d0b, 0x4f40, {0xa0, 0xbb, 0xb0, 0xb3, 0x05, 0xf7, 0x76, 0x98}};
+
+// The system's video processor (Windows 8 on): it turns a picture upright as its type's rotation says.
+constexpr GUID kVideoProcessor = {0x88753b26, 0x5b24, 0x49bd, {0xb2, 0xe7, 0x0c, 0x44, 0x5c, 0x78, 0xc9, 0x82}};
 
 // The entry points of mfplat.dll and mf.dll, taken once per process from the system folder. The libraries
 // stay loaded: a session shut down on its own thread may still run their code.
@@ -319,6 +326,13 @@ LRESULT CALLBACK TMfPlayer::VideoProc(HWND window, UINT msg, WPARAM wParam, LPAR
     case kAborted:
       if (self != nullptr) self->Notify(MCI_NOTIFY_ABORTED);
       return 0;
+    case WM_TIMER:
+      if (wParam == kEndTimer) {
+        KillTimer(window, kEndTimer);
+        if (self != nullptr) self->Ended();
+        return 0;
+      }
+      break;
     default:
       break;
   }
@@ -393,6 +407,9 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
           FWidth = static_cast<int>(width);
           FHeight = static_cast<int>(height);
         }
+        // Phone videos are stored sideways, with the turn that shows them upright in their type.
+        UINT32 rotation = 0;
+        if (type && SUCCEEDED(type->GetUINT32(MF_MT_VIDEO_ROTATION, &rotation))) FRotation = rotation % 360;
       } else if (major == MFMediaType_Audio) {
         FHasAudio = true;
       }
@@ -407,6 +424,22 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
     return;
   }
   FState = stOpening;
+}
+
+IMFTopologyNode* TMfPlayer::UprightNode() noexcept {
+  TComRef<IMFTransform> processor;
+  TComRef<IMFVideoProcessorControl> control;
+  TComRef<IMFTopologyNode> node;
+  if (FAILED(CoCreateInstance(kVideoProcessor, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(processor.put()))) ||
+      FAILED(processor->QueryInterface(IID_PPV_ARGS(control.put()))) ||
+      FAILED(control->SetRotation(ROTATION_NORMAL)) ||
+      FAILED(Api().CreateTopologyNode(MF_TOPOLOGY_TRANSFORM_NODE, node.put())) ||
+      FAILED(node->SetObject(processor.get()))) {
+    return nullptr;
+  }
+  IMFTopologyNode* result = node.get();
+  result->AddRef();
+  return result;
 }
 
 bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
@@ -446,8 +479,15 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     source->SetUnknown(MF_TOPONODE_PRESENTATION_DESCRIPTOR, FDescriptor);
     source->SetUnknown(MF_TOPONODE_STREAM_DESCRIPTOR, stream.get());
     output->SetObject(sink.get());
-    if (FAILED(topology->AddNode(source.get())) || FAILED(topology->AddNode(output.get())) ||
-        FAILED(source->ConnectOutput(0, output.get(), 0))) {
+    if (FAILED(topology->AddNode(source.get())) || FAILED(topology->AddNode(output.get()))) return false;
+    TComRef<IMFTopologyNode> upright;
+    if (major == MFMediaType_Video && FRotation != 0) *upright.put() = UprightNode();
+    if (upright) {
+      FUpright = SUCCEEDED(topology->AddNode(upright.get())) &&
+                 SUCCEEDED(source->ConnectOutput(0, upright.get(), 0)) &&
+                 SUCCEEDED(upright->ConnectOutput(0, output.get(), 0));
+      if (!FUpright) return false;
+    } else if (FAILED(source->ConnectOutput(0, output.get(), 0))) {
       return false;
     }
     branches = true;
@@ -507,14 +547,23 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
         Notify(MCI_NOTIFY_FAILURE);
       }
       return;
+    case MEEndOfPresentation:
+      if (FNotifyPending) SetTimer(FVideo, kEndTimer, kEndGraceMs, nullptr);
+      return;
     case MESessionEnded:
-      FPlaying = false;
-      FEnded = true;
-      Notify(MCI_NOTIFY_SUCCESSFUL);
+      Ended();
       return;
     default:
       return;
   }
+}
+
+void TMfPlayer::Ended() noexcept {
+  KillTimer(FVideo, kEndTimer);
+  if (FEnded) return;
+  FPlaying = false;
+  FEnded = true;
+  Notify(MCI_NOTIFY_SUCCESSFUL);
 }
 
 void TMfPlayer::Opened(bool ok) noexcept {
@@ -557,11 +606,16 @@ void TMfPlayer::Close() noexcept {
   ReleaseInto(FVideoControl);
   ReleaseInto(FDescriptor);
   Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr));
-  if (FVideo != nullptr && FNotifyPending) PostMessageW(FVideo, kAborted, 0, 0);
+  if (FVideo != nullptr) {
+    KillTimer(FVideo, kEndTimer);
+    if (FNotifyPending) PostMessageW(FVideo, kAborted, 0, 0);
+  }
   FNotifyPending = false;
   FState = stClosed;
   FHasVideo = FHasAudio = FAudioDropped = false;
   FWidth = FHeight = 0;
+  FRotation = 0;
+  FUpright = false;
   FLength = 0;
   FStartAt = -1;
   FStarted = FPlaying = FPaused = FEnded = false;
@@ -644,8 +698,10 @@ bool TMfPlayer::HasVideo() const { return IsOpen() && FHasVideo; }
 
 bool TMfPlayer::NaturalSize(int& width, int& height) const {
   if (!HasVideo() || FWidth <= 0 || FHeight <= 0) return false;
-  width = FWidth;
-  height = FHeight;
+  // Turned upright by a quarter, the picture shows with its sides swapped.
+  const bool swapped = FUpright && (FRotation == 90 || FRotation == 270);
+  width = swapped ? FHeight : FWidth;
+  height = swapped ? FWidth : FHeight;
   return true;
 }
 

@@ -31,6 +31,7 @@ struct IMFMediaSource;
 struct IMFSourceResolver;
 struct IMFVideoDisplayControl;
 struct IMFPresentationDescriptor;
+struct IMFTopologyNode;
 struct IUnknown;
 
 class TMfPlayer {
@@ -79,7 +80,10 @@ class TMfPlayer {
   void SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept;
   bool BuildTopology(bool withAudio) noexcept;
   bool RestartWithoutSound() noexcept;
+  // A node that turns the picture upright, or nullptr where the system has no processor that does.
+  IMFTopologyNode* UprightNode() noexcept;
   void Opened(bool ok) noexcept;
+  void Ended() noexcept;
   void Notify(UINT value) noexcept;
   void ApplyRect() noexcept;
 
@@ -101,6 +105,9 @@ class TMfPlayer {
   bool FAudioDropped = false;
   int FWidth = 0;
   int FHeight = 0;
+  // Degrees the stored picture is to be turned to show upright, and whether the session does so.
+  unsigned FRotation = 0;
+  bool FUpright = false;
   std::int64_t FLength = 0;  // 100 ns
   // Where a play starts when the session is not running yet (100 ns); -1: where it stopped.
   std::int64_t FStartAt = -1;
