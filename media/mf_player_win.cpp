@@ -31,7 +31,7 @@ static_assert(MF_VERSION == 0x20070);
 
 namespace {
 
-constexpr wchar_t kVideoClass[] = L"CinelleMfVideo";
+constexpr wchar_t kNotifyClass[] = L"CinelleMfNotify";
 // Something arrived from the system for the current item.
 constexpr UINT kWake = WM_APP + 1;
 // A play that was still running when its item was closed.
@@ -48,7 +48,7 @@ constexpr GUID kVideoRenderService = {0x1092a86c, 0xab1a, 0x459a, {0xa3, 0x36, 0
 constexpr GUID kEnumerateSourceTypes = {0x6248c36d, 0x5d0b, 0x4f40, {0xa0, 0xbb, 0xb0, 0xb3, 0x05, 0xf7, 0x76, 0x98}};
 
 // The system's video processor (Windows 8 on): it turns a picture upright as its type's rotation says.
-constexpr GUID kVideoProcessor = {0x88753b26, 0x5b24, 0x49bd, {0xb2, 0xe7, 0x0c, 0x44, 0x5c, 0x78, 0xc9, 0x82}};
+constexpr GUID kNotifyProcessor = {0x88753b26, 0x5b24, 0x49bd, {0xb2, 0xe7, 0x0c, 0x44, 0x5c, 0x78, 0xc9, 0x82}};
 
 // The entry points of mfplat.dll and mf.dll, taken once per process from the system folder. The libraries
 // stay loaded: a session shut down on its own thread may still run their code.
@@ -152,16 +152,15 @@ void Retire(IMFMediaSession* session, IMFMediaSource* source) noexcept {
   }
 }
 
-void RegisterVideoClass(WNDPROC proc) {
+void RegisterNotifyClass(WNDPROC proc) {
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
-  if (GetClassInfoExW(ModuleInstance(), kVideoClass, &wc)) return;
+  if (GetClassInfoExW(ModuleInstance(), kNotifyClass, &wc)) return;
   wc = {};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = proc;
   wc.hInstance = ModuleInstance();
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  wc.lpszClassName = kVideoClass;
+  wc.lpszClassName = kNotifyClass;
   RegisterClassExW(&wc);
 }
 
@@ -297,22 +296,22 @@ bool TMfPlayer::Available() { return Api().Started; }
 TMfPlayer::TMfPlayer(HWND display) : FDisplay(display) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   FComStarted = com == S_OK || com == S_FALSE;
-  RegisterVideoClass(&TMfPlayer::VideoProc);
+  RegisterNotifyClass(&TMfPlayer::NotifyProc);
   // Only takes what the system delivers. The picture goes into the display window itself, inside the display
   // rectangle: Wine does not show the video renderer's Direct3D output in a child window of our own.
-  FVideo = CreateWindowExW(0, kVideoClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), this);
+  FNotify = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), this);
 }
 
 TMfPlayer::~TMfPlayer() {
   Close();
-  if (FVideo != nullptr) {
-    SetWindowLongPtrW(FVideo, GWLP_USERDATA, 0);
-    DestroyWindow(FVideo);
+  if (FNotify != nullptr) {
+    SetWindowLongPtrW(FNotify, GWLP_USERDATA, 0);
+    DestroyWindow(FNotify);
   }
   if (FComStarted) CoUninitialize();
 }
 
-LRESULT CALLBACK TMfPlayer::VideoProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT CALLBACK TMfPlayer::NotifyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
   if (msg == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -341,7 +340,7 @@ LRESULT CALLBACK TMfPlayer::VideoProc(HWND window, UINT msg, WPARAM wParam, LPAR
 
 void TMfPlayer::Open(const std::wstring& fileName) {
   Close();
-  FEvents = new TEvents(FVideo);
+  FEvents = new TEvents(FNotify);
   FState = stResolving;
   const TMfApi& api = Api();
   HRESULT hr = api.Started ? S_OK : E_NOTIMPL;
@@ -430,7 +429,7 @@ IMFTopologyNode* TMfPlayer::UprightNode() noexcept {
   TComRef<IMFTransform> processor;
   TComRef<IMFVideoProcessorControl> control;
   TComRef<IMFTopologyNode> node;
-  if (FAILED(CoCreateInstance(kVideoProcessor, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(processor.put()))) ||
+  if (FAILED(CoCreateInstance(kNotifyProcessor, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(processor.put()))) ||
       FAILED(processor->QueryInterface(IID_PPV_ARGS(control.put()))) ||
       FAILED(control->SetRotation(ROTATION_NORMAL)) ||
       FAILED(Api().CreateTopologyNode(MF_TOPOLOGY_TRANSFORM_NODE, node.put())) ||
@@ -501,7 +500,7 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
 bool TMfPlayer::RestartWithoutSound() noexcept {
   FEvents->Detach();
   ReleaseInto(FEvents);
-  FEvents = new TEvents(FVideo);
+  FEvents = new TEvents(FNotify);
   Retire(std::exchange(FSession, nullptr), nullptr);
   return SUCCEEDED(Api().CreateMediaSession(nullptr, &FSession)) && SUCCEEDED(FEvents->Listen(FSession)) &&
          BuildTopology(false);
@@ -548,7 +547,7 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
       }
       return;
     case MEEndOfPresentation:
-      if (FNotifyPending) SetTimer(FVideo, kEndTimer, kEndGraceMs, nullptr);
+      if (FNotifyPending) SetTimer(FNotify, kEndTimer, kEndGraceMs, nullptr);
       return;
     case MESessionEnded:
       Ended();
@@ -559,7 +558,7 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
 }
 
 void TMfPlayer::Ended() noexcept {
-  KillTimer(FVideo, kEndTimer);
+  KillTimer(FNotify, kEndTimer);
   if (FEnded) return;
   FPlaying = false;
   FEnded = true;
@@ -606,9 +605,9 @@ void TMfPlayer::Close() noexcept {
   ReleaseInto(FVideoControl);
   ReleaseInto(FDescriptor);
   Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr));
-  if (FVideo != nullptr) {
-    KillTimer(FVideo, kEndTimer);
-    if (FNotifyPending) PostMessageW(FVideo, kAborted, 0, 0);
+  if (FNotify != nullptr) {
+    KillTimer(FNotify, kEndTimer);
+    if (FNotifyPending) PostMessageW(FNotify, kAborted, 0, 0);
   }
   FNotifyPending = false;
   FState = stClosed;

@@ -1,6 +1,6 @@
 #pragma once
 // A movie player over Media Foundation for the files MCI cannot open (MP4, MOV, MKV, WMV and whatever else the
-// system's media sources and decoders take), drawing into a child window of a display window. GUI thread only.
+// system's media sources and decoders take), drawing into a rectangle of a display window. GUI thread only.
 //
 // Built directly on the media session (mf.dll, mfplat.dll; Windows 7 on), not on its two ready-made players:
 // - MFPlay (IMFPMediaPlayer) is kept up on Windows but deprecated, and under Wine 8 it cannot seek
@@ -16,7 +16,7 @@
 // ("N" editions) still start the program, which then plays what MCI plays.
 //
 // Nothing here waits for the session: opening resolves the file asynchronously, the session's events are
-// handed to the GUI thread through window messages, and a closed session is shut down on a thread of its own
+// handed to the GUI thread through messages to a message-only window of the player's, and a closed session is shut down on a thread of its own
 // (Wine's session can take seconds, or never return, from a shutdown).
 
 #include <windows.h>
@@ -74,7 +74,7 @@ class TMfPlayer {
   friend class TEvents;
   enum TState { stClosed, stResolving, stOpening, stOpened };
 
-  static LRESULT CALLBACK VideoProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
+  static LRESULT CALLBACK NotifyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
   void Drain() noexcept;
   void Resolved(IUnknown* object, long hr) noexcept;
   void SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept;
@@ -88,7 +88,7 @@ class TMfPlayer {
   void ApplyRect() noexcept;
 
   HWND FDisplay;
-  HWND FVideo = nullptr;
+  HWND FNotify = nullptr;
   bool FComStarted = false;
   bool FMfStarted = false;
   TState FState = stClosed;

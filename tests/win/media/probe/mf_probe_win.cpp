@@ -40,6 +40,8 @@ struct TProbe {
   // The first and the last picture colour seen while the clip played (a decoder that starts late shows its
   // first frame late), and the position at the first one.
   long long FirstColour = -1;
+  // The position at the first look, 100 ms into the play.
+  long long FirstClock = -1;
   long long FirstPosition = -1;
   long long Colour = -1;
 };
@@ -89,6 +91,7 @@ void Opened(bool ok) {
 }
 
 void Notified(UINT value) {
+  Say("first_clock", Probe->FirstClock);
   if (Probe->Colour >= 0) {
     Say("first_colour", Probe->FirstColour);
     Say("first_position", Probe->FirstPosition);
@@ -104,6 +107,7 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
   switch (msg) {
     case WM_TIMER:
       if (wParam == kLookTimer) {
+        if (Probe->Player && Probe->FirstClock < 0) Probe->FirstClock = Probe->Player->Position();
         if (Probe->Player && Probe->Player->HasVideo()) {
           const long long colour = ScreenColour();
           // The window's own white is no picture.
