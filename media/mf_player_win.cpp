@@ -681,12 +681,23 @@ void TMfPlayer::Play() {
 void TMfPlayer::Pause() noexcept {
   if (!IsOpen()) return;
   if (FPaused) {
+    // Stopped and started again where it stands: Wine 8's session never starts again from a pause, with or
+    // without a position; from a stop it does, on Windows as well.
+    std::int64_t at = FStartAt;
+    if (at < 0) {
+      try {
+        at = static_cast<std::int64_t>(Position()) * 10000;
+      } catch (const std::runtime_error&) {
+        at = -1;
+      }
+    }
     PROPVARIANT start;
     PropVariantInit(&start);
-    if (FStartAt >= 0) {
+    if (at >= 0) {
       start.vt = VT_I8;
-      start.hVal.QuadPart = FStartAt;
+      start.hVal.QuadPart = at;
     }
+    FSession->Stop();
     if (SUCCEEDED(FSession->Start(&GUID_NULL, &start))) FPaused = false;
   } else if (FPlaying && SUCCEEDED(FSession->Pause())) {
     FPaused = true;

@@ -165,6 +165,21 @@ TEST(MfPlayer, PlayStartsWhereThePositionWasSet) {
   EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
 }
 
+// Pause holds the play where it is; the second Pause resumes it, and it still ends as a finished play.
+TEST(MfPlayer, PauseHoldsThePlayAndResumesIt) {
+  const TProbeRun run = RunProbe("halves.mp4", L"pause");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_EQ(run["opened"], 1);
+  ASSERT_TRUE(run.Has("after_pause"));
+  EXPECT_LT(run["paused_at"], 1500);
+  EXPECT_NEAR(run["after_pause"], run["paused_at"], 100);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  // The held second is added to the play.
+  EXPECT_GE(run["elapsed"], 4500);
+  EXPECT_NEAR(run["position_at_end"], 4000, 100);
+}
+
 TEST(MfPlayer, SoundOnlyPlaysWithoutAPicture) {
   const TProbeRun run = RunProbe("sound.m4a", L"play");
   SCOPED_TRACE(run.Output);

@@ -2,7 +2,7 @@
 // with "done". The media tests run it as a process of its own per case: under Wine 8 a process that has shown
 // Media Foundation video dies with a segmentation fault after its end, which would take the test binary's exit
 // status with it.
-//   mf_probe.exe <file> play | seek <ms> | close-pending
+//   mf_probe.exe <file> play | seek <ms> | pause | close-pending
 #include <windows.h>
 // After windows.h, which they build on.
 #include <mmsystem.h>
@@ -23,6 +23,7 @@ constexpr int kTop = 30;
 constexpr UINT_PTR kLookTimer = 1;
 constexpr UINT_PTR kDeadlineTimer = 2;
 constexpr UINT_PTR kQuietTimer = 3;
+constexpr UINT_PTR kResumeTimer = 4;
 
 void Say(const char* key, long long value) {
   std::printf("%s %lld\n", key, value);
@@ -42,6 +43,7 @@ struct TProbe {
   long long FirstColour = -1;
   // The position at the first look, 100 ms into the play.
   long long FirstClock = -1;
+  long long PausedAt = -1;
   long long FirstPosition = -1;
   long long Colour = -1;
 };
@@ -107,7 +109,15 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
   switch (msg) {
     case WM_TIMER:
       if (wParam == kLookTimer) {
-        if (Probe->Player && Probe->FirstClock < 0) Probe->FirstClock = Probe->Player->Position();
+        if (Probe->Player && Probe->FirstClock < 0) {
+          Probe->FirstClock = Probe->Player->Position();
+          if (Probe->Scenario == L"pause") {
+            // Held for a second: the clock must stand still meanwhile.
+            Probe->Player->Pause();
+            Probe->PausedAt = Probe->Player->Position();
+            SetTimer(window, kResumeTimer, 1000, nullptr);
+          }
+        }
         if (Probe->Player && Probe->Player->HasVideo()) {
           const long long colour = ScreenColour();
           // The window's own white is no picture.
@@ -119,6 +129,11 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
             Probe->Colour = colour;
           }
         }
+      } else if (wParam == kResumeTimer) {
+        KillTimer(window, kResumeTimer);
+        Say("paused_at", Probe->PausedAt);
+        Say("after_pause", Probe->Player->Position());
+        Probe->Player->Pause();
       } else if (wParam == kDeadlineTimer) {
         std::printf("deadline\n");
         if (Probe->Player && Probe->Player->IsOpen()) Say("position_at_deadline", Probe->Player->Position());
