@@ -15,22 +15,6 @@
 
 #include "media/movie_player.h"
 
-// One way of playing an open movie.
-class TMediaDevice {
- public:
-  virtual ~TMediaDevice() = default;
-  // Both throw when nothing is open.
-  virtual std::int32_t Position() = 0;
-  virtual std::int32_t Length() = 0;
-  virtual void SetPosition(std::int32_t position) = 0;
-  virtual void Play() = 0;
-  virtual void Close() = 0;
-  virtual void Pause() = 0;
-  virtual bool DisplayRect(TDisplayRect& rect) = 0;
-  virtual void SetDisplayRect(const TDisplayRect& rect) = 0;
-  virtual bool IsOpen() const = 0;
-};
-
 // MCI in this process: an open answers before it returns.
 class TMciDevice : public TMediaDevice {
  public:

@@ -20,24 +20,16 @@ struct TDisplayRect {
   friend bool operator==(const TDisplayRect&, const TDisplayRect&) = default;
 };
 
-class TMoviePlayer {
+// One way of playing an open movie.
+class TMediaDevice {
  public:
-  virtual ~TMoviePlayer() = default;
-
-  virtual void SetFileName(const std::string& fileName) = 0;
-  virtual const std::string& FileName() const = 0;
-  // Closes a movie that is still open and starts opening FileName, then returns. The outcome arrives later as
-  // exactly one call of OnOpened, never from inside Open. A file refused at once (one that does not exist)
-  // throws instead, and no OnOpened follows. Close cancels an open that has not completed.
-  virtual void Open() = 0;
-  // The file the playlist expects to open next; a player may try it ahead while the current movie plays.
-  virtual void TryAhead(const std::string& fileName) = 0;
+  virtual ~TMediaDevice() = default;
   // Both throw when no movie is open.
   virtual std::int32_t Position() = 0;
   virtual std::int32_t Length() = 0;
   // Seeks and waits; a seek the device refuses is not raised.
   virtual void SetPosition(std::int32_t position) = 0;
-  // Returns at once; the completion arrives later as one OnNotify.
+  // Returns at once; the completion arrives later as one notification.
   virtual void Play() = 0;
   virtual void Close() = 0;
   // Pauses a playing movie, resumes a paused one.
@@ -47,7 +39,20 @@ class TMoviePlayer {
   virtual void SetDisplayRect(const TDisplayRect& rect) = 0;
   // True from a successful open until Close.
   virtual bool IsOpen() const = 0;
+};
+
+class TMoviePlayer : public TMediaDevice {
+ public:
+  virtual void SetFileName(const std::string& fileName) = 0;
+  virtual const std::string& FileName() const = 0;
+  // Closes a movie that is still open and starts opening FileName, then returns. The outcome arrives later as
+  // exactly one call of OnOpened, never from inside Open. A file refused at once (one that does not exist)
+  // throws instead, and no OnOpened follows. Close cancels an open that has not completed.
+  virtual void Open() = 0;
+  // The file the playlist expects to open next; a player may try it ahead while the current movie plays.
+  virtual void TryAhead(const std::string& fileName) = 0;
 
   std::function<void(bool opened)> OnOpened;
+  // The completion of a play.
   std::function<void(TNotifyValue value)> OnNotify;
 };

@@ -8,6 +8,14 @@
 
 #include "media/avi_check.h"
 
+// The records as the x86 build passes them to the system; on x64 their pointer-sized fields make them larger.
+#if defined(__i386__) || defined(_M_IX86)
+static_assert(sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION) == 112);
+static_assert(sizeof(MCI_OPEN_PARMSW) == 20);
+#else
+static_assert(sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION) == 144);
+#endif
+
 namespace {
 
 bool ReadExact(HANDLE pipe, void* data, DWORD size) {

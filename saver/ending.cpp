@@ -15,8 +15,8 @@ bool MovedFarEnough(TCursorPoint start, TCursorPoint now) {
 }
 
 bool ActivationEndsSaver(bool becomingActive, std::uint32_t otherThreadId, std::uint32_t currentThreadId,
-                         bool otherThreadInThisRun) {
-  return !becomingActive && otherThreadId != currentThreadId && !otherThreadInThisRun;
+                         bool otherThreadInThisProcess) {
+  return !becomingActive && otherThreadId != currentThreadId && !otherThreadInThisProcess;
 }
 
 bool IsScreenSaveCommand(std::uintptr_t command) { return (command & 0xFFF0) == kScreenSave; }

@@ -16,11 +16,10 @@ bool MovedFarEnough(TCursorPoint start, TCursorPoint now);
 
 // WM_ACTIVATEAPP: the saver ends when this application loses activation to a window of another thread; a
 // dialog of this thread (the password dialog) taking activation does not end it. Nor does a window of another
-// thread of this run (this process or the helper process that tries its movie files): the video renderer of some
-// MCI devices keeps its window in a thread of its own and takes activation when a movie closes, which must not
-// end the saver between two movies, nor when the helper closes a file it tried.
+// thread of this process: the video renderer of some MCI devices keeps its window in a thread of its own and
+// takes activation when a movie closes, which must not end the saver between two movies.
 bool ActivationEndsSaver(bool becomingActive, std::uint32_t otherThreadId, std::uint32_t currentThreadId,
-                         bool otherThreadInThisRun);
+                         bool otherThreadInThisProcess);
 
 // WM_SYSCOMMAND asking to start the screen saver (the low four bits are the system's own).
 bool IsScreenSaveCommand(std::uintptr_t command);

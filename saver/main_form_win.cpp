@@ -37,12 +37,9 @@ void FillColor(HWND window, HDC dc, TColor color) {
   FillRect(dc, &r, brush.get());
 }
 
-// A thread of this process or of the helper that tries the movie files (helper: its process id, 0 for none).
-bool ThreadInThisRun(DWORD threadId, DWORD helper) {
+bool ThreadInThisProcess(DWORD threadId) {
   const TKernelHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
-  if (!thread) return false;
-  const DWORD process = GetProcessIdOfThread(thread.get());
-  return process == GetCurrentProcessId() || (helper != 0 && process == helper);
+  return thread && GetProcessIdOfThread(thread.get()) == GetCurrentProcessId();
 }
 
 }  // namespace
@@ -253,8 +250,7 @@ void TMainForm::WMActivateApp(WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (!TForm::WndProc(WM_ACTIVATEAPP, wParam, lParam, result)) result = DefaultHandler(WM_ACTIVATEAPP, wParam, lParam);
   if (RunMode != rmSaver) return;
   const auto other = static_cast<DWORD>(lParam);
-  const bool ours = ThreadInThisRun(other, MediaPlayer.HelperProcessId());
-  if (ActivationEndsSaver(wParam != 0, other, GetCurrentThreadId(), ours)) RequestClose();
+  if (ActivationEndsSaver(wParam != 0, other, GetCurrentThreadId(), ThreadInThisProcess(other))) RequestClose();
 }
 
 bool TMainForm::CloseQuery() {

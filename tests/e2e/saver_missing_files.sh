@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Files that are not there cost the saver nothing at its start: with twenty missing files before a good movie
 # its window covers the screen within 1.5 times the time it takes with the good movie alone, and the movie
-# plays. Each list runs twice and the quicker run of each counts, so that a start slowed by the load of the
-# machine is not taken for the saver's.
+# plays. Each list runs three times, the runs of the two lists taking turns, and the middle run of each counts,
+# so that a start slowed (or sped up) by the load of the machine is not taken for the saver's.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
 dir=$(e2e_workdir)
@@ -38,15 +38,15 @@ covered_after() {
 }
 
 alone=() listed=()
-for run in 1 2; do
+for run in 1 2 3; do
   saver_ini "$dir" "MovieFiles=$w\\red.avi" "Color=clWhite"
   alone+=("$(covered_after)")
   saver_ini "$dir" "MovieFiles=$missing$w\\red.avi" "Color=clWhite"
   listed+=("$(covered_after)")
 done
-best_alone=$(printf '%s\n' "${alone[@]}" | sort -n | head -1)
-best_listed=$(printf '%s\n' "${listed[@]}" | sort -n | head -1)
+middle_alone=$(printf '%s\n' "${alone[@]}" | sort -n | sed -n 2p)
+middle_listed=$(printf '%s\n' "${listed[@]}" | sort -n | sed -n 2p)
 echo "window over the screen after (ms): good movie alone ${alone[*]}; after 20 missing files ${listed[*]}"
-[ $((best_listed * 2)) -le $((best_alone * 3)) ] ||
-  e2e_fail "with 20 missing files the window took ${best_listed} ms, more than 1.5 times ${best_alone} ms"
+[ $((middle_listed * 2)) -le $((middle_alone * 3)) ] ||
+  e2e_fail "with 20 missing files the window took ${middle_listed} ms, more than 1.5 times ${middle_alone} ms"
 echo "PASS"

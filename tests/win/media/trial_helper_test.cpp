@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/movie_player_win.h"
+#include "tests/win/support/toolkit_test_win.h"
 #include "toolkit/text_win.h"
 
 namespace {
@@ -37,18 +38,6 @@ std::wstring SaverProgram() {
   }
   ADD_FAILURE() << "no built Cinelle.scr";
   return {};
-}
-
-template <typename TDone>
-bool PumpUntil(TDone done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-  return true;
 }
 
 // Holds the named pipe of the fixtures open for writing, without writing: the MPEG device's open of it then

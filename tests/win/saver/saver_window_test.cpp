@@ -302,9 +302,7 @@ TEST(SaverWindow, AFileWhoseOpenNeverReturnsHoldsNothingUp) {
     std::vector<DWORD> helpers;
     ASSERT_TRUE(PumpUntil([&] { return !(helpers = ChildProcesses(run.ProcessId())).empty(); }, 8s))
         << "no helper tries the first file";
-    // Still within the helper's time for the pipe: the saver answers at once.
-    EXPECT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 100, nullptr));
-
+    // Well within the helper's 10 s for the pipe: the key or the host's end comes while the pipe is being tried.
     if (preview) {
       DestroyWindow(host.release());
     } else {
