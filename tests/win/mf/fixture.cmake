@@ -24,5 +24,3 @@ endif()
 set_tests_properties(${test_name} PROPERTIES FIXTURES_REQUIRED "mf_movies;audio_server"
   RESOURCE_LOCK audio_server ENVIRONMENT "CINELLE_D3D_RENDERER=default")
 
-# The preview case starts the built Cinelle.scr.
-add_dependencies(${test_name} Cinelle)
