@@ -82,8 +82,10 @@ TConfigForm::TConfigForm() : OpenDialog1(this), OpenPictureDialog1(this), ColorD
   OpenDialog1.PlaceBar = true;
   OpenDialog1.SetPositions(OverOwnerForm);
   OpenDialog1.Filter =
-      "全ての動画ファイル|*.avi;*.mpg;*.mpeg;*.mov;*.qt|Video for Windows (*.avi)|*.avi|"
-      "MPEGファイル (*.mpeg;*.mpg)|*.mpeg;*.mpg|Quick Time Movie (*.mov;*.qt)|*.mov;*.qt|"
+      "全ての動画ファイル|*.avi;*.mpg;*.mpeg;*.mov;*.qt;*.mp4;*.m4v;*.mkv;*.webm;*.wmv;*.asf|"
+      "Video for Windows (*.avi)|*.avi|MPEGファイル (*.mpeg;*.mpg)|*.mpeg;*.mpg|"
+      "Quick Time Movie (*.mov;*.qt)|*.mov;*.qt|"
+      "MP4・MKV・WebM・WMV (*.mp4;*.m4v;*.mkv;*.webm;*.wmv;*.asf)|*.mp4;*.m4v;*.mkv;*.webm;*.wmv;*.asf|"
       "すべてのファイル (*.*)|*.*";
   OpenDialog1.FilterIndex = 1;
   OpenPictureDialog1.Title = "背景画像の指定";

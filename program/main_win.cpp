@@ -7,19 +7,18 @@
 
 #include "app/application_win.h"
 #include "app/run_mode.h"
+#include "media/trial_helper_win.h"
 #include "program/dispatch_win.h"
 #include "program/password_win.h"
 #include "toolkit/error_box_win.h"
-#include "toolkit/media_player_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The saver tries each movie file in a process of this program before it opens it itself.
   int argc = 0;
   if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
-    const bool trial = argc == 3 && lstrcmpiW(argv[1], kTrialOpenSwitch) == 0;
-    const DWORD code = trial ? RunTrialOpen(argv[2]) : 0;
+    const bool trial = argc == 2 && lstrcmpiW(argv[1], kTrialHelperSwitch) == 0;
     LocalFree(argv);
-    if (trial) return static_cast<int>(code);
+    if (trial) return RunTrialHelper();
   }
   ParseCommandLine();
   InitializeApplication(instance);

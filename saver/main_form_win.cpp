@@ -10,7 +10,6 @@
 #include "app/random.h"
 #include "app/run_mode.h"
 #include "app/virtual_screen.h"
-#include "saver/avi_check.h"
 #include "saver/placement.h"
 #include "saver/saver_area.h"
 #include "saver/saver_lists.h"
@@ -38,49 +37,11 @@ void FillColor(HWND window, HDC dc, TColor color) {
   FillRect(dc, &r, brush.get());
 }
 
-struct TKernelHandleTraits {
-  using handle_type = HANDLE;
-  static HANDLE None() noexcept { return nullptr; }
-  static void Close(HANDLE h) noexcept { CloseHandle(h); }
-};
-using TKernelHandle = TUniqueHandle<TKernelHandleTraits>;
-
 bool ThreadInThisProcess(DWORD threadId) {
   const TKernelHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
   return thread && GetProcessIdOfThread(thread.get()) == GetCurrentProcessId();
 }
 
-// Reads the head of the file, keeping nobody out. A file that cannot be read here is left to the system's
-// player, which reports it the usual way.
-TAviVerdict JudgeMovieFile(const std::string& fileName) {
-  const TFileGuard file(CreateFileA(fileName.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return avNotAvi;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return avNotAvi;
-  const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
-  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kAviHeadBytes)), '\0');
-  DWORD read = 0;
-  if (!head.empty() && !ReadFile(file.get(), head.data(), static_cast<DWORD>(head.size()), &read, nullptr)) {
-    return avNotAvi;
-  }
-  head.resize(read);
-  return JudgeAviHeaders(head, fileSize);
-}
-
-TNotifyValue ToNotifyValue(UINT value) {
-  switch (value) {
-    case MCI_NOTIFY_SUCCESSFUL:
-      return nvSuccessful;
-    case MCI_NOTIFY_SUPERSEDED:
-      return nvSuperseded;
-    case MCI_NOTIFY_ABORTED:
-      return nvAborted;
-    default:
-      return nvFailure;
-  }
-}
 }  // namespace
 
 // ---- TBackImage
@@ -109,47 +70,10 @@ void TBackImage::Paint(HDC dc) const {
              source.get(), 0, 0, FBitmapWidth, FBitmapHeight, SRCCOPY);
 }
 
-// ---- TMciMoviePlayer
-
-void TMciMoviePlayer::Open() {
-  // Refused like a file no device opens: the entry is dropped and the next one tried.
-  if (JudgeMovieFile(FPlayer.FileName) == avRefused) {
-    FPlayer.Close();
-    throw std::runtime_error("the AVI headers of " + FPlayer.FileName + " would bring down the AVI player");
-  }
-  // Each file is tried once in a process of its own before it is opened here, so that a driver that never comes
-  // back from a file it cannot read costs this entry, not the saver: a saver stuck in an open shows the last
-  // picture for good and no longer ends on a key. A file that opened once is not tried again.
-  if (!TrialProgram.empty() && FTried.count(FPlayer.FileName) == 0) {
-    const TTrialOpen trial = TrialOpen(FPlayer.FileName, TrialWait, TrialProgram);
-    if (trial.Outcome != toOpened) {
-      FPlayer.Close();
-      if (trial.Outcome == toFailed) {
-        throw EMCIDeviceError("the device could not open " + FPlayer.FileName, trial.Error);
-      }
-      throw std::runtime_error("no device answered opening " + FPlayer.FileName + " within " +
-                               std::to_string(TrialWait) + " ms");
-    }
-    FTried.insert(FPlayer.FileName);
-  }
-  FPlayer.Open();
-}
-
-bool TMciMoviePlayer::DisplayRect(TDisplayRect& rect) {
-  RECT r{};
-  if (!FPlayer.DisplayRect(r)) return false;
-  rect = TDisplayRect{r.left, r.top, r.right, r.bottom};
-  return true;
-}
-
-void TMciMoviePlayer::SetDisplayRect(const TDisplayRect& rect) {
-  FPlayer.SetDisplayRect(RECT{rect.Left, rect.Top, rect.Width, rect.Height});
-}
-
 // ---- TMainForm
 
 TMainForm::TMainForm()
-    : FPlaylist(MovieList, FSettings, FPlayer, *this, ProcessRandom()),
+    : FPlaylist(MovieList, FSettings, MediaPlayer.Player(), *this, ProcessRandom()),
       FBackground(PictureList, FSettings, BackImage, BackDrawTimer, *this, ProcessRandom()) {
   Name = "MainForm";
   OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { FormMouseDown(); };
@@ -159,7 +83,8 @@ TMainForm::TMainForm()
   DisplayPanel.SetBevelOuter(TPanelBevel::bvNone);
   DisplayPanel.SetVisible(false);
   DisplayPanel.OnMouseDown = OnMouseDown;
-  MediaPlayer.OnNotify = [this](TMediaPlayer&, UINT value) { MediaNotify(ToNotifyValue(value)); };
+  MediaPlayer.Player().OnOpened = [this](bool opened) { MovieOpened(opened); };
+  MediaPlayer.Player().OnNotify = [this](TNotifyValue value) { MediaNotify(value); };
   BackDrawTimer.Name = "BackDrawTimer";
   BackDrawTimer.SetEnabled(false);
   BackDrawTimer.SetInterval(2000);
@@ -228,7 +153,7 @@ void TMainForm::FormCreate() {
     }
   }
 
-  MediaPlayer.Display = DisplayPanel.Handle();
+  MediaPlayer.SetDisplay(DisplayPanel.Handle());
   OpenMovie();
 }
 
@@ -245,9 +170,10 @@ void TMainForm::FormDestroy() {
   }
   // The player goes with its form; its device must not outlive the display window it draws into. Closing it
   // completes the play in progress, and that notification arrives after the window is gone: the playlist must
-  // not take it for the end of the movie and open the next one.
-  MediaPlayer.OnNotify = nullptr;
-  MediaPlayer.Close();
+  // not take it for the end of the movie and open the next one. An open still under way is given up with it.
+  MediaPlayer.Player().OnNotify = nullptr;
+  MediaPlayer.Player().OnOpened = nullptr;
+  MediaPlayer.Player().Close();
 }
 
 void TMainForm::SetColor(TColor color) {
@@ -333,10 +259,11 @@ void TMainForm::FormCloseQuery(bool& canClose) { canClose = CloseAllowed(RunMode
 
 void TMainForm::FormClose(TCloseAction& action) {
   if (action != caNone) FClosing = true;
-  if (MediaPlayer.DeviceID() == 0) return;
-  MediaPlayer.Pause();
+  TMoviePlayer& player = MediaPlayer.Player();
+  if (!player.IsOpen()) return;
+  player.Pause();
   try {
-    WriteResumeState(MediaPlayer.FileName, FSettings.PrevImage, MediaPlayer.Position());
+    WriteResumeState(player.FileName(), FSettings.PrevImage, player.Position());
   } catch (const std::exception&) {
     // A settings file that cannot be written (read-only, locked) must not keep the saver on the screen; the
     // next run then starts from the state saved before.
@@ -396,7 +323,8 @@ void TMainForm::ResumeWatching() {
 
 void TMainForm::PlaceMovie() {
   TDisplayRect recorded;
-  if (!FPlayer.DisplayRect(recorded)) return;
+  TMoviePlayer& player = MediaPlayer.Player();
+  if (!player.DisplayRect(recorded)) return;
   TPlacementInput in;
   in.MovieWidth = recorded.Width;
   in.MovieHeight = recorded.Height;
@@ -411,7 +339,7 @@ void TMainForm::PlaceMovie() {
   const TPlacement placed = PlaceMovieRect(in, ProcessRandom());
   if (!placed.Visible) return;
   DisplayPanel.SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
-  FPlayer.SetDisplayRect(TDisplayRect{0, 0, placed.Width, placed.Height});
+  player.SetDisplayRect(TDisplayRect{0, 0, placed.Width, placed.Height});
   DisplayPanel.Show();
 }
 

@@ -6,20 +6,18 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 
 #include "mixer/audio_mixer.h"
+#include "media/movie_player_win.h"
 #include "saver/background_win.h"
 #include "saver/ending.h"
-#include "saver/movie_player.h"
 #include "saver/playlist.h"
 #include "settings/settings_file.h"
 #include "toolkit/extctrls_win.h"
 #include "toolkit/forms_win.h"
 #include "toolkit/handles_win.h"
-#include "toolkit/media_player_win.h"
 
 // Creates the saver window as the main window and runs the message loop until it closes (rmSaver, rmPreview).
 void RunSaverWindow();
@@ -41,33 +39,6 @@ class TBackImage {
   int FBitmapHeight = 0;
 };
 
-// What the playlist sees of the MCI media player.
-class TMciMoviePlayer final : public TMoviePlayer {
- public:
-  explicit TMciMoviePlayer(TMediaPlayer& player) : FPlayer(player) {}
-  void SetFileName(const std::string& fileName) override { FPlayer.FileName = fileName; }
-  const std::string& FileName() const override { return FPlayer.FileName; }
-  void Open() override;
-  std::int32_t Position() override { return FPlayer.Position(); }
-  std::int32_t Length() override { return FPlayer.Length(); }
-  void SetPosition(std::int32_t position) override { FPlayer.SetPosition(position); }
-  void Play() override { FPlayer.Play(); }
-  void Close() override { FPlayer.Close(); }
-  void Pause() override { FPlayer.Pause(); }
-  bool DisplayRect(TDisplayRect& rect) override;
-  void SetDisplayRect(const TDisplayRect& rect) override;
-  std::uint32_t DeviceID() const override { return FPlayer.DeviceID(); }
-
-  // The program that tries each file before it is opened here (see TrialOpen); empty: files are not tried.
-  std::wstring TrialProgram;
-  // How long a trial open of a file not opened before may take (ms); after that the entry counts as failed.
-  DWORD TrialWait = 10000;
-
- private:
-  TMediaPlayer& FPlayer;
-  std::set<std::string> FTried;
-};
-
 class TMainForm final : public TForm, private TPlaylistView, private TPasswordGate {
  public:
   TMainForm();
@@ -75,8 +46,9 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   std::string ClassName() const override { return "TMainForm"; }
 
   void OpenMovie() { FPlaylist.OpenMovie(); }
-  // The program that tries each movie file first (see TMciMoviePlayer); set before the window is created.
-  void SetTrialProgram(std::wstring program) { FPlayer.TrialProgram = std::move(program); }
+  // The program that tries each movie file first in a process of its own; set before the window is created.
+  void SetTrialProgram(std::wstring program) { MediaPlayer.SetHelperProgram(std::move(program)); }
+  void MovieOpened(bool opened) { FPlaylist.MovieOpened(opened); }
   void MediaNotify(TNotifyValue value) { FPlaylist.MediaNotify(value); }
   std::int32_t MovieIndex() const { return FPlaylist.MovieIndex(); }
 
@@ -112,7 +84,7 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
 
   TPanel DisplayPanel{this};
   TBackImage BackImage;
-  TMediaPlayer MediaPlayer;
+  TMoviePlayerWin MediaPlayer;
   TTimer BackDrawTimer;
   TTimer Timer1;
 
@@ -123,7 +95,6 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   bool FClosing = false;
   POINT FStartCursorPos{};
   UINT FSaverRunningOld = 0;
-  TMciMoviePlayer FPlayer{MediaPlayer};
   TMoviePlaylist FPlaylist;
   // Holds FPictureIndex, the position of the next picture to show.
   TBackgroundPicture FBackground;

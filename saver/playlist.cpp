@@ -1,7 +1,5 @@
 #include "saver/playlist.h"
 
-#include <stdexcept>
-
 #include "app/platform.h"
 
 std::int32_t FindEntryIgnoringCase(const TStrings& list, const std::string& text) {
@@ -21,17 +19,7 @@ std::int32_t StartIndex(TStrings& list, bool shuffle, bool resume, const std::st
   return 0;
 }
 
-namespace {
-class EEmptyPlaylist : public std::runtime_error {
- public:
-  EEmptyPlaylist() : std::runtime_error("no movie to open") {}
-};
-}  // namespace
-
-void TMoviePlaylist::OpenCurrent() {
-  if (FMovieIndex < 0 || static_cast<std::size_t>(FMovieIndex) >= FList.size()) throw EEmptyPlaylist();
-  FPlayer.SetFileName(FList[static_cast<std::size_t>(FMovieIndex)]);
-  FPlayer.Open();
+void TMoviePlaylist::StartCurrent() {
   if (FSettings.ContinuePlay) {
     // Byte for byte: a case-different entry was found at start, but its stored position is not trusted.
     if (FSettings.PrevMovie == FPlayer.FileName()) FPlayer.SetPosition(FSettings.PrevMoviePos);
@@ -53,10 +41,16 @@ bool TMoviePlaylist::DropCurrent() {
 }
 
 void TMoviePlaylist::OpenMovie() {
+  FOpening = false;
   // A loop, not recursion: a long list of missing files must not exhaust the stack.
   for (;;) {
+    if (FList.empty()) return;
+    // No entry there: the failure rule, which removes nothing and starts over at the first.
+    if (FMovieIndex < 0 || static_cast<std::size_t>(FMovieIndex) >= FList.size()) FMovieIndex = 0;
     try {
-      OpenCurrent();
+      FPlayer.SetFileName(FList[static_cast<std::size_t>(FMovieIndex)]);
+      FPlayer.Open();
+      FOpening = true;
       return;
     } catch (const std::exception&) {
       if (!DropCurrent()) return;
@@ -64,7 +58,24 @@ void TMoviePlaylist::OpenMovie() {
   }
 }
 
+void TMoviePlaylist::MovieOpened(bool opened) {
+  if (!FOpening) return;
+  FOpening = false;
+  if (opened) {
+    try {
+      StartCurrent();
+      const std::size_t next = static_cast<std::size_t>(FMovieIndex) + 1;
+      FPlayer.TryAhead(FList[next < FList.size() ? next : 0]);
+      return;
+    } catch (const std::exception&) {
+      FPlayer.Close();
+    }
+  }
+  if (DropCurrent()) OpenMovie();
+}
+
 void TMoviePlaylist::MediaNotify(TNotifyValue value) {
+  if (FOpening) return;
   bool failed = false;
   try {
     const std::int32_t position = FPlayer.Position();

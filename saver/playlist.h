@@ -1,13 +1,14 @@
 #pragma once
 // The movie playlist: opens the entry at FMovieIndex, drops entries whose file fails, and moves on when the
-// player reports the end of a movie.
+// player reports the end of a movie. Opening is asynchronous: OpenMovie starts it, and the resume seek, the
+// placement and the play follow when the player reports the outcome (MovieOpened).
 
 #include <cstdint>
 #include <string>
 
 #include "app/org_unit.h"
 #include "app/random.h"
-#include "saver/movie_player.h"
+#include "media/movie_player.h"
 #include "settings/settings_file.h"
 
 // What the playlist asks of the saver window.
@@ -40,19 +41,29 @@ class TMoviePlaylist {
   std::int32_t MovieIndex() const { return FMovieIndex; }
   void SetMovieIndex(std::int32_t index) { FMovieIndex = index; }
 
-  // Opens and plays the entry at FMovieIndex. An entry that fails is removed and the one that moves into its
-  // place (or the first, after the last) is tried at once, until one plays or the list is empty. Never throws.
+  // Starts opening the entry at FMovieIndex. An entry that fails is removed and the one that moves into its
+  // place (or the first, after the last) is tried at once, until one opening is under way or the list is empty.
+  // Never throws.
   void OpenMovie();
+
+  // The player's outcome of the open OpenMovie started: an opened movie is resumed or set to 1, placed and
+  // played, and the entry after it is handed to the player to try ahead; a failed one goes by the failure rule.
+  // An outcome nobody waits for (after the window closed the player, say) is ignored.
+  void MovieOpened(bool opened);
+
+  // True while an open has been started and its outcome has not arrived.
+  bool Opening() const { return FOpening; }
 
   // The player finished a play command. The movie has ended when the play completed successfully or the
   // position reached the length: some MCI devices report a finished movie one frame short of its length, or
   // at 0. An aborted or superseded play short of the length leaves the movie on screen; a failed one drops
-  // the entry, as a failed open does, and the next entry is opened.
+  // the entry, as a failed open does, and the next entry is opened. While an open is under way no movie is on
+  // screen, and a notification then belongs to the movie closed before it: it is ignored.
   void MediaNotify(TNotifyValue value);
 
  private:
-  // One attempt at the entry at FMovieIndex; throws when it fails.
-  void OpenCurrent();
+  // Resumes or rewinds the movie just opened, places and plays it; throws when a step fails.
+  void StartCurrent();
   // Removes the entry at FMovieIndex; the one after it takes its place, or the first after the last. False
   // when the list is then empty.
   bool DropCurrent();
@@ -63,4 +74,5 @@ class TMoviePlaylist {
   TPlaylistView& FView;
   TRandomSource& FRandom;
   std::int32_t FMovieIndex = 0;
+  bool FOpening = false;
 };

@@ -86,6 +86,14 @@ struct TFileTraits {
 };
 using TFileGuard = TUniqueHandle<TFileTraits>;
 
+// Kernel handles whose "none" is null (processes, threads, jobs, pipes); files use TFileGuard.
+struct TKernelHandleTraits {
+  using handle_type = HANDLE;
+  static HANDLE None() noexcept { return nullptr; }
+  static void Close(HANDLE h) noexcept { CloseHandle(h); }
+};
+using TKernelHandle = TUniqueHandle<TKernelHandleTraits>;
+
 struct TIconTraits {
   using handle_type = HICON;
   static HICON None() noexcept { return nullptr; }

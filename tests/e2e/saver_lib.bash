@@ -70,7 +70,8 @@ saver_focus() {
   [ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null
 }
 
-# The colour at the centre of the screen, as one letter: R, G, B, W (white), K (black) or ? (anything else).
+# The colour at the centre of the screen, as one letter: R, G, B, Y (yellow), W (white), K (black) or ? (anything
+# else).
 saver_centre() {
   local px r g b
   px=$(import -silent -window root -crop 1x1+512+384 -depth 8 txt:- 2>/dev/null | tail -1 |
@@ -82,6 +83,7 @@ saver_centre() {
   elif [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]; then echo R
   elif [ "$g" -gt 100 ] && [ "$r" -lt 90 ] && [ "$b" -lt 90 ]; then echo G
   elif [ "$b" -gt 150 ] && [ "$r" -lt 90 ] && [ "$g" -lt 90 ]; then echo B
+  elif [ "$r" -gt 150 ] && [ "$g" -gt 150 ] && [ "$b" -lt 90 ]; then echo Y
   else echo '?'; fi
 }
 
@@ -94,7 +96,7 @@ saver_watch() {
     c=$(saver_centre)
     # A colour counts once two samples in a row show it: a panel shown again can flash its old content.
     if [ "$c" = "$prev" ]; then
-      case $c in R|G|B) [ "$c" != "$last" ] && { seq+=$c; last=$c; } ;; esac
+      case $c in R|G|B|Y) [ "$c" != "$last" ] && { seq+=$c; last=$c; } ;; esac
     fi
     prev=$c
     [[ $seq =~ $2 ]] && break

@@ -1,13 +1,15 @@
 #pragma once
 // A media player and saver window that play from a script and log every call, for the playlist tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "saver/movie_player.h"
+#include "media/movie_player.h"
 #include "saver/playlist.h"
 
 struct TScriptedMovie {
@@ -15,10 +17,16 @@ struct TScriptedMovie {
   TDisplayRect Rect{0, 0, 320, 240};
 };
 
+// Opens complete later: Open only takes the file, and Complete reports the outcome, as the window's message
+// would.
 class TScriptedPlayer final : public TMoviePlayer, public TPlaylistView {
  public:
-  // Files the player can open; any other name fails to open.
+  // Files the player can open; any other name fails to open when its open completes.
   std::map<std::string, TScriptedMovie> Files;
+  // Files refused at once: Open throws for them, as for a file that does not exist.
+  std::set<std::string> Missing;
+  // The files handed over to be tried ahead, in order.
+  std::vector<std::string> Ahead;
   // Files that open but whose play command fails.
   std::vector<std::string> FailingPlays;
   std::vector<std::string> Log;
@@ -33,16 +41,39 @@ class TScriptedPlayer final : public TMoviePlayer, public TPlaylistView {
     StackLow = std::min(StackLow, here);
     StackHigh = std::max(StackHigh, here);
     if (FDevice != 0) Close();
-    auto it = Files.find(FName);
-    if (it == Files.end()) {
-      Log.push_back("open-fail " + FName);
-      throw std::runtime_error("cannot open " + FName);
+    FPending.clear();
+    if (Missing.count(FName) != 0) {
+      Log.push_back("missing " + FName);
+      throw std::runtime_error("no file " + FName);
     }
-    Log.push_back("open " + FName);
-    FOpenName = FName;
+    FPending = FName;
+  }
+  void TryAhead(const std::string& fileName) override { Ahead.push_back(fileName); }
+  // The name whose open has not completed; empty when none is under way.
+  const std::string& Pending() const { return FPending; }
+  // Reports the outcome of the open under way; false when there is none.
+  bool Complete() {
+    if (FPending.empty()) return false;
+    const std::string name = FPending;
+    FPending.clear();
+    auto it = Files.find(name);
+    if (it == Files.end()) {
+      Log.push_back("open-fail " + name);
+      if (OnOpened) OnOpened(false);
+      return true;
+    }
+    Log.push_back("open " + name);
+    FOpenName = name;
     FDevice = ++FNextDevice;
     FLength = it->second.Length;
     FPosition = 0;
+    if (OnOpened) OnOpened(true);
+    return true;
+  }
+  // Completes opens until none is under way, as the message loop would.
+  void Settle() {
+    while (Complete()) {
+    }
   }
   std::int32_t Position() override {
     if (FDevice == 0) throw std::runtime_error("no device");
@@ -65,9 +96,11 @@ class TScriptedPlayer final : public TMoviePlayer, public TPlaylistView {
     }
     Log.push_back("play " + FName);
   }
+  // Also cancels an open under way: its outcome is never reported.
   void Close() override {
     if (FDevice != 0) Log.push_back("close " + FOpenName);
     FDevice = 0;
+    FPending.clear();
   }
   void Pause() override { Log.push_back("pause"); }
   bool DisplayRect(TDisplayRect& rect) override {
@@ -76,7 +109,7 @@ class TScriptedPlayer final : public TMoviePlayer, public TPlaylistView {
     return true;
   }
   void SetDisplayRect(const TDisplayRect&) override {}
-  std::uint32_t DeviceID() const override { return FDevice; }
+  bool IsOpen() const override { return FDevice != 0; }
 
   void PlaceMovie() override { Log.push_back("place"); }
   void HideDisplay() override { Log.push_back("hide"); }
@@ -90,6 +123,7 @@ class TScriptedPlayer final : public TMoviePlayer, public TPlaylistView {
  private:
   std::string FName;
   std::string FOpenName;
+  std::string FPending;
   std::uint32_t FDevice = 0;
   std::uint32_t FNextDevice = 0;
   std::int32_t FLength = 0;

@@ -15,13 +15,22 @@ using TLog = std::vector<std::string>;
 
 class PlaylistTest : public ::testing::Test {
  protected:
+  PlaylistTest() {
+    Player.OnOpened = [this](bool opened) { Playlist.MovieOpened(opened); };
+  }
   void Files(std::initializer_list<std::string> present) {
     for (const auto& f : present) Player.Files[f] = TScriptedMovie{};
   }
   // The movie on screen ran to its end and the device reports `position` (its length by default).
+  // Each open completes before the step returns, as the message loop would complete it.
   void End(TNotifyValue value = nvSuccessful, std::int32_t position = -1) {
     Player.Finish(position < 0 ? Player.LengthOfOpen() : position);
     Playlist.MediaNotify(value);
+    Player.Settle();
+  }
+  void OpenMovie() {
+    Playlist.OpenMovie();
+    Player.Settle();
   }
   TLog TakeLog() {
     TLog log = Player.Log;
@@ -39,7 +48,7 @@ class PlaylistTest : public ::testing::Test {
 TEST_F(PlaylistTest, SecondOfThreeMissingIsDroppedAtItsTurn) {
   List = {"a.avi", "b.avi", "c.avi"};
   Files({"a.avi", "c.avi"});
-  Playlist.OpenMovie();
+  OpenMovie();
   EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play a.avi"}));
   End();
   EXPECT_EQ(TakeLog(), (TLog{"close a.avi", "hide", "open-fail b.avi", "open c.avi", "seek 1", "place", "play c.avi"}));
@@ -52,7 +61,7 @@ TEST_F(PlaylistTest, SecondOfThreeMissingIsDroppedAtItsTurn) {
 TEST_F(PlaylistTest, LastOfThreeMissingWrapsToTheFirst) {
   List = {"a.avi", "b.avi", "c.avi"};
   Files({"a.avi", "b.avi"});
-  Playlist.OpenMovie();
+  OpenMovie();
   End();
   TakeLog();
   End();
@@ -63,17 +72,17 @@ TEST_F(PlaylistTest, LastOfThreeMissingWrapsToTheFirst) {
 
 TEST_F(PlaylistTest, AllMissingEmptiesTheListAndPlaysNothing) {
   List = {"x.avi", "y.avi", "z.avi"};
-  Playlist.OpenMovie();
+  OpenMovie();
   EXPECT_EQ(TakeLog(), (TLog{"open-fail x.avi", "open-fail y.avi", "open-fail z.avi"}));
   EXPECT_TRUE(List.empty());
-  EXPECT_EQ(Player.DeviceID(), 0u);
+  EXPECT_FALSE(Player.IsOpen());
   // A stray notification finds no device and nothing to open.
   Playlist.MediaNotify(nvSuccessful);
   EXPECT_TRUE(TakeLog().empty());
 }
 
 TEST_F(PlaylistTest, EmptyListOpensNothing) {
-  Playlist.OpenMovie();
+  OpenMovie();
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(Playlist.MovieIndex(), 0);
 }
@@ -82,7 +91,7 @@ TEST_F(PlaylistTest, AMovieWhosePlayFailsIsDropped) {
   List = {"a.avi", "b.avi"};
   Files({"a.avi", "b.avi"});
   Player.FailingPlays = {"a.avi"};
-  Playlist.OpenMovie();
+  OpenMovie();
   EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play-fail a.avi", "close a.avi", "open b.avi", "seek 1",
                              "place", "play b.avi"}));
   EXPECT_EQ(List, (TStrings{"b.avi"}));
@@ -92,7 +101,7 @@ TEST_F(PlaylistTest, OneEntryPlaysAgainAfterEachEnd) {
   List = {"a.avi"};
   Files({"a.avi"});
   Settings.RandomMovie = true;
-  Playlist.OpenMovie();
+  OpenMovie();
   for (int pass = 0; pass < 3; ++pass) {
     TakeLog();
     End();
@@ -106,7 +115,7 @@ TEST_F(PlaylistTest, RandomOrderIsShuffledAnewAtEveryWrapAndOnlyThere) {
   Files({"a.avi", "b.avi", "c.avi"});
   Settings.RandomMovie = true;
   Random = TScriptedRandom({0, 0, 0, 2, 0, 0});
-  Playlist.OpenMovie();
+  OpenMovie();
   End();
   End();
   EXPECT_TRUE(Random.Asked.empty());
@@ -141,7 +150,7 @@ TEST_F(PlaylistTest, WhichNotificationsEndTheMovie) {
     List = both;
     Files({"a.avi", "b.avi"});
     Playlist.SetMovieIndex(0);
-    Playlist.OpenMovie();
+    OpenMovie();
     TakeLog();
     End(c.Value, c.Position);
     EXPECT_EQ(Player.FileName(), c.OnScreen);
@@ -158,7 +167,7 @@ TEST_F(PlaylistTest, AnEntryWhosePlayFailsAfterStartingIsDroppedForGood) {
   Files({"a.avi", "sound.wav", "c.avi"});
   Settings.UseImage = true;
   Settings.ImageTiming = itMovieChange;
-  Playlist.OpenMovie();
+  OpenMovie();
   End();
   TakeLog();
   End(nvFailure, 0);
@@ -181,7 +190,7 @@ TEST_F(PlaylistTest, AnEntryWhosePlayFailsAfterStartingIsDroppedForGood) {
   End(nvFailure, 0);
   EXPECT_EQ(TakeLog(), (TLog{"close a.avi", "hide"}));
   EXPECT_TRUE(List.empty());
-  EXPECT_EQ(Player.DeviceID(), 0u);
+  EXPECT_FALSE(Player.IsOpen());
   Playlist.MediaNotify(nvFailure);
   EXPECT_TRUE(TakeLog().empty());
 }
@@ -189,10 +198,11 @@ TEST_F(PlaylistTest, AnEntryWhosePlayFailsAfterStartingIsDroppedForGood) {
 TEST_F(PlaylistTest, NotificationWithoutADeviceReopensTheCurrentEntry) {
   List = {"a.avi", "b.avi"};
   Files({"a.avi", "b.avi"});
-  Playlist.OpenMovie();
+  OpenMovie();
   Player.Close();
   TakeLog();
   Playlist.MediaNotify(nvSuccessful);
+  Player.Settle();
   EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play a.avi"}));
 }
 
@@ -203,7 +213,7 @@ TEST_F(PlaylistTest, ResumedMovieStartsAtItsPositionAndLaterOnesAtOne) {
   Settings.PrevMovie = "C:\\m\\b.avi";
   Settings.PrevMoviePos = 17;
   Playlist.SetMovieIndex(StartIndex(List, false, true, Settings.PrevMovie, Random));
-  Playlist.OpenMovie();
+  OpenMovie();
   EXPECT_EQ(TakeLog(), (TLog{"open C:\\m\\b.avi", "seek 17", "place", "play C:\\m\\b.avi"}));
   EXPECT_FALSE(Settings.ContinuePlay);
   End();
@@ -218,7 +228,7 @@ TEST_F(PlaylistTest, CaseDifferentResumeFindsTheEntryButKeepsWhereOpeningLeavesI
   Settings.PrevMoviePos = 17;
   Playlist.SetMovieIndex(StartIndex(List, false, true, Settings.PrevMovie, Random));
   EXPECT_EQ(Playlist.MovieIndex(), 1);
-  Playlist.OpenMovie();
+  OpenMovie();
   EXPECT_EQ(TakeLog(), (TLog{"open C:\\m\\b.avi", "place", "play C:\\m\\b.avi"}));
   EXPECT_FALSE(Settings.ContinuePlay);
 }
@@ -230,7 +240,7 @@ TEST_F(PlaylistTest, FailedResumedMovieHandsTheFlagToTheNextWithoutSeeking) {
   Settings.PrevMovie = "b.avi";
   Settings.PrevMoviePos = 17;
   Playlist.SetMovieIndex(StartIndex(List, false, true, Settings.PrevMovie, Random));
-  Playlist.OpenMovie();
+  OpenMovie();
   EXPECT_EQ(TakeLog(), (TLog{"open-fail b.avi", "open c.avi", "place", "play c.avi"}));
   EXPECT_FALSE(Settings.ContinuePlay);
   End();
@@ -242,7 +252,7 @@ TEST_F(PlaylistTest, PicturesChangeWithEachFinishedMovieOnly) {
   Files({"a.avi", "c.avi"});
   Settings.UseImage = true;
   Settings.ImageTiming = itMovieChange;
-  Playlist.OpenMovie();
+  OpenMovie();
   TakeLog();
   End();  // a ends; b is skipped; c plays
   End();  // c ends; a plays
@@ -261,15 +271,98 @@ TEST_F(PlaylistTest, PicturesChangeWithEachFinishedMovieOnly) {
   EXPECT_EQ(std::count(later.begin(), later.end(), "draw"), 0);
 }
 
-TEST_F(PlaylistTest, ALongListOfMissingFilesIsDroppedInALoop) {
-  for (int i = 0; i < 3000; ++i) List.push_back("missing" + std::to_string(i) + ".avi");
+TEST_F(PlaylistTest, ALongListOfFailingFilesIsDroppedWithoutGrowingTheStack) {
+  // Refused at once (files that do not exist) or failing when their opens complete: either way every attempt
+  // runs at the same stack depth; recursion would have moved it by thousands of frames.
+  for (const bool atOnce : {true, false}) {
+    SCOPED_TRACE(atOnce ? "refused at once" : "failing later");
+    List.clear();
+    Player.Missing.clear();
+    for (int i = 0; i < 3000; ++i) {
+      List.push_back("missing" + std::to_string(i) + ".avi");
+      if (atOnce) Player.Missing.insert(List.back());
+    }
+    List.push_back("a.avi");
+    Files({"a.avi"});
+    Player.StackLow = UINTPTR_MAX;
+    Player.StackHigh = 0;
+    Playlist.SetMovieIndex(0);
+    OpenMovie();
+    EXPECT_EQ(List, (TStrings{"a.avi"}));
+    EXPECT_EQ(Player.FileName(), "a.avi");
+    EXPECT_TRUE(Player.IsOpen());
+    EXPECT_LT(Player.StackHigh - Player.StackLow, 4096u);
+    Player.Close();
+  }
+}
+
+TEST_F(PlaylistTest, NothingIsSeekedPlacedOrPlayedBeforeTheOpenCompletes) {
+  List = {"a.avi", "b.avi"};
+  Files({"a.avi", "b.avi"});
+  Playlist.OpenMovie();
+  EXPECT_TRUE(Playlist.Opening());
+  EXPECT_EQ(Player.Pending(), "a.avi");
+  EXPECT_TRUE(TakeLog().empty());
+  // A notification of the movie closed before this open changes nothing.
+  Playlist.MediaNotify(nvSuccessful);
+  Playlist.MediaNotify(nvFailure);
+  EXPECT_EQ(Player.Pending(), "a.avi");
+  EXPECT_EQ(List, (TStrings{"a.avi", "b.avi"}));
+  ASSERT_TRUE(Player.Complete());
+  EXPECT_FALSE(Playlist.Opening());
+  EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play a.avi"}));
+}
+
+TEST_F(PlaylistTest, FilesRefusedAtOnceAreDroppedBeforeAnyOpenStarts) {
+  // Twenty files that do not exist before a good one: one call passes them all, and only the good one waits
+  // for its open.
+  for (int i = 0; i < 20; ++i) {
+    List.push_back("gone" + std::to_string(i) + ".avi");
+    Player.Missing.insert(List.back());
+  }
   List.push_back("a.avi");
   Files({"a.avi"});
   Playlist.OpenMovie();
   EXPECT_EQ(List, (TStrings{"a.avi"}));
-  EXPECT_EQ(Player.FileName(), "a.avi");
-  // Every attempt ran at the same stack depth: recursion would have moved it by thousands of frames.
-  EXPECT_LT(Player.StackHigh - Player.StackLow, 4096u);
+  EXPECT_EQ(Player.Pending(), "a.avi");
+  EXPECT_EQ(TakeLog().size(), 20u);
+  Player.Settle();
+  EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play a.avi"}));
+}
+
+TEST_F(PlaylistTest, AnOutcomeNobodyWaitsForIsIgnored) {
+  List = {"a.avi", "b.avi"};
+  Files({"a.avi", "b.avi"});
+  OpenMovie();
+  TakeLog();
+  for (const bool opened : {true, false}) {
+    Playlist.MovieOpened(opened);
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(List, (TStrings{"a.avi", "b.avi"}));
+  }
+  // The window closing the player while an open is under way: nothing follows, also not a late outcome.
+  End();
+  EXPECT_EQ(Player.FileName(), "b.avi");
+  Playlist.OpenMovie();
+  Player.Close();
+  EXPECT_FALSE(Player.Complete());
+  EXPECT_EQ(TakeLog(),
+            (TLog{"close a.avi", "hide", "open b.avi", "seek 1", "place", "play b.avi", "close b.avi"}));
+  EXPECT_EQ(List, (TStrings{"a.avi", "b.avi"}));
+}
+
+TEST_F(PlaylistTest, TheEntryAfterThePlayingOneIsTriedAhead) {
+  List = {"a.avi", "b.avi", "c.avi"};
+  Files({"a.avi", "c.avi"});
+  OpenMovie();
+  EXPECT_EQ(Player.Ahead, (std::vector<std::string>{"b.avi"}));
+  End();  // b fails, c plays; after the last, the first
+  EXPECT_EQ(Player.Ahead, (std::vector<std::string>{"b.avi", "a.avi"}));
+  // Nothing is tried ahead for a movie that did not start.
+  Player.FailingPlays = {"a.avi"};
+  End();
+  EXPECT_EQ(Player.Ahead, (std::vector<std::string>{"b.avi", "a.avi", "c.avi"}));
+  EXPECT_EQ(List, (TStrings{"c.avi"}));
 }
 
 TEST(StartIndex, ShufflesFirstThenFindsThePreviousEntry) {

@@ -354,6 +354,13 @@ TEST_F(ConfigFormTest, AddingAndDeletingWorkOnTheListAndRebuildTheListBox) {
     ++runs;
     EXPECT_EQ(&dialog, &Form.OpenDialog1);
     EXPECT_EQ(dialog.Title, "再生ファイルの指定");
+    // The files Media Foundation plays are in the first entry and in one of their own before the last.
+    EXPECT_EQ(dialog.Filter,
+              "全ての動画ファイル|*.avi;*.mpg;*.mpeg;*.mov;*.qt;*.mp4;*.m4v;*.mkv;*.webm;*.wmv;*.asf|"
+              "Video for Windows (*.avi)|*.avi|MPEGファイル (*.mpeg;*.mpg)|*.mpeg;*.mpg|"
+              "Quick Time Movie (*.mov;*.qt)|*.mov;*.qt|"
+              "MP4・MKV・WebM・WMV (*.mp4;*.m4v;*.mkv;*.webm;*.wmv;*.asf)|*.mp4;*.m4v;*.mkv;*.webm;*.wmv;*.asf|"
+              "すべてのファイル (*.*)|*.*");
     chosen = {"C:\\m\\a.avi", "C:\\m\\b.avi", "C:\\m\\a.avi"};
     return true;
   };

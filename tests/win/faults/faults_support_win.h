@@ -11,13 +11,6 @@
 
 namespace faults_test {
 
-struct TKernelTraits {
-  using handle_type = HANDLE;
-  static HANDLE None() noexcept { return nullptr; }
-  static void Close(HANDLE h) noexcept { CloseHandle(h); }
-};
-using TKernelHandle = TUniqueHandle<TKernelTraits>;
-
 inline std::string WinPath(std::string unixPath) {
   for (char& c : unixPath) {
     if (c == '/') c = '\\';

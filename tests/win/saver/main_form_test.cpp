@@ -53,6 +53,16 @@ void PumpMessages(DWORD milliseconds) {
   }
 }
 
+// Opens complete later, from the message loop: delivers messages until the movie is open or 20 s have passed.
+bool WaitForAnOpenMovie() {
+  const ULONGLONG end = GetTickCount64() + 20000;
+  while (OpenDevices() == 0) {
+    if (GetTickCount64() > end) return false;
+    PumpMessages(20);
+  }
+  return true;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -137,6 +147,7 @@ TEST_F(MainFormTest, CloseWritesTheResumeStateEvenWithoutContinue) {
   Settings("MovieFiles=" + Movie("long.avi") + "\r\nContinue=0\r\nPrevImage=C:\\pic.bmp\r\n");
   TMainForm form;
   form.HandleNeeded();
+  ASSERT_TRUE(WaitForAnOpenMovie());
   form.Close();
   EXPECT_FALSE(form.HandleAllocated());
   const std::string text = ReadFile(SettingsFileName());
@@ -151,6 +162,7 @@ TEST_F(MainFormTest, AfterTheCloseNoMovieIsOpenedAgain) {
   Settings("MovieFiles=" + Movie("long.avi") + "," + Movie("clip.avi") + "\r\n");
   TMainForm form;
   form.HandleNeeded();
+  ASSERT_TRUE(WaitForAnOpenMovie());
   ASSERT_EQ(OpenDevices(), 1u);
   form.Close();
   ASSERT_FALSE(form.HandleAllocated());
@@ -175,6 +187,7 @@ TEST_F(MainFormTest, ASettingsFileThatCannotBeWrittenDoesNotKeepTheSaverOpen) {
   const std::string before = ReadFile(SettingsFileName());
   TMainForm form;
   form.HandleNeeded();
+  ASSERT_TRUE(WaitForAnOpenMovie());
   {
     // Another process holding the file without sharing it, as an editor might.
     const HANDLE lock =

@@ -16,3 +16,6 @@ ff() { ffmpeg -v error -y -nostdin "$@"; }
 printf 'this is not a movie\n' > text.avi
 head -c 1000 clip.avi > truncated.avi
 mkdir -p folder.avi
+# A named pipe: while a test holds it open for writing and writes nothing, the MPEG device's open of it never
+# returns, as a device stuck in an open never does.
+[ -p fifo.mpg ] || mkfifo fifo.mpg

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <tlhelp32.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "settings/settings_file.h"
 #include "tests/win/support/saver_window_win.h"
@@ -43,13 +46,6 @@ bool PumpUntil(TDone done, std::chrono::milliseconds limit) {
   }
   return true;
 }
-
-struct TKernelTraits {
-  using handle_type = HANDLE;
-  static HANDLE None() noexcept { return nullptr; }
-  static void Close(HANDLE h) noexcept { CloseHandle(h); }
-};
-using TKernelHandle = TUniqueHandle<TKernelTraits>;
 
 // A message box (a dialog of the system's class) of the process pid, or null.
 HWND MessageBoxOf(DWORD pid) {
@@ -252,6 +248,65 @@ TEST(SaverWindow, PreviewIsAChildOfTheHostAndEndsWithIt) {
 
   DestroyWindow(host.release());
   EXPECT_TRUE(run.WaitExit(1000)) << "the preview outlived its host by more than a second";
+}
+
+// The processes the given one started that are still running.
+std::vector<DWORD> ChildProcesses(DWORD parent) {
+  std::vector<DWORD> children;
+  const TFileGuard snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
+    if (entry.th32ParentProcessID == parent) children.push_back(entry.th32ProcessID);
+  }
+  return children;
+}
+
+bool AnyRunning(const std::vector<DWORD>& processes) {
+  for (const DWORD id : processes) {
+    const TKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) return true;
+  }
+  return false;
+}
+
+// A first file whose open never returns (a named pipe held open by a writer that writes nothing) is tried in a helper
+// process: the saver still ends on a key within a second, the preview with its host, and the helper goes with them.
+TEST(SaverWindow, AFileWhoseOpenNeverReturnsHoldsNothingUp) {
+  for (const bool preview : {false, true}) {
+    SCOPED_TRACE(preview ? "preview" : "saver");
+    TSaverRun run("MovieFiles=" + Movie("fifo.mpg") + "," + Movie("long.avi") + "\r\n");
+    // Held open for writing, without writing: the MPEG device's open of the pipe never returns.
+    const std::string pipePath = Movie("fifo.mpg");
+    const TFileGuard pipe(CreateFileA(pipePath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(pipe) << "cannot hold the named pipe open";
+    TWindowGuard host;
+    HWND window = nullptr;
+    if (preview) {
+      host.reset(CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 200, 150, 152, 112, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr));
+      ASSERT_TRUE(run.Start("/p " + std::to_string(static_cast<long long>(reinterpret_cast<INT_PTR>(host.get())))));
+      ASSERT_TRUE(PumpUntil(
+          [&] { return (window = GetWindow(host.get(), GW_CHILD)) != nullptr && IsWindowVisible(window); }, 30s));
+    } else {
+      ASSERT_TRUE(run.Start("/s"));
+      ASSERT_TRUE(PumpUntil([&] { return (window = run.MainWindow()) != nullptr; }, 30s));
+    }
+    std::vector<DWORD> helpers;
+    ASSERT_TRUE(PumpUntil([&] { return !(helpers = ChildProcesses(run.ProcessId())).empty(); }, 8s))
+        << "no helper tries the first file";
+    // Well within the helper's 10 s for the pipe: the key or the host's end comes while the pipe is being tried.
+    if (preview) {
+      DestroyWindow(host.release());
+    } else {
+      PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+    }
+    EXPECT_TRUE(run.WaitExit(1000)) << "still running a second after the key or the host's end";
+    EXPECT_EQ(run.ExitCode(), 0u);
+    EXPECT_FALSE(AnyRunning(helpers)) << "a helper outlived the saver";
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "saver/avi_check.h"
+#include "media/avi_check.h"
 
 #include <optional>
 
@@ -98,8 +98,8 @@ TAviVerdict JudgeAviHeaders(std::string_view head, std::uint64_t fileSize) {
   if (head.size() < 12 || head.substr(0, 4) != "RIFF" || head.substr(8, 4) != "AVI ") return avNotAvi;
   const TFindings found = TParser(head, fileSize).Run();
   if (found.Oversized || found.Implausible) return avRefused;
-  if (found.TotalFrames && *found.TotalFrames == 0) return avRefused;
+  if (found.TotalFrames && *found.TotalFrames == 0) return avWineFault;
   // Headers that head holds whole, or a file that head holds whole, must show a frame count and a video stream.
-  if ((found.HeadersSeen || head.size() >= fileSize) && (!found.TotalFrames || !found.VideoStream)) return avRefused;
+  if ((found.HeadersSeen || head.size() >= fileSize) && (!found.TotalFrames || !found.VideoStream)) return avWineFault;
   return avAcceptable;
 }

@@ -1,4 +1,4 @@
-#include "toolkit/media_player_win.h"
+#include "media/mci_player_win.h"
 
 #include <gtest/gtest.h>
 #include <mmsystem.h>
@@ -160,66 +160,6 @@ TEST_F(MediaPlayerTest, PauseAlternatesBetweenPausedAndPlaying) {
   // The second pause resumes (Wine's AVI device then reports a stop rather than a play).
   Player.Pause();
   EXPECT_NE(Status(Player.DeviceID(), MCI_STATUS_MODE), static_cast<DWORD_PTR>(MCI_MODE_PAUSE));
-}
-
-}  // namespace
-
-namespace {
-
-// The built saver, which the trial opens run as their own process.
-std::wstring SaverProgram() {
-  for (std::wstring path : {std::wstring(L"Z:" CINELLE_BINARY_DIR "/dist/x64/Cinelle.scr"),
-                            std::wstring(L"Z:" CINELLE_SOURCE_DIR "/dist/x64/Cinelle.scr")}) {
-    for (wchar_t& c : path) {
-      if (c == L'/') c = L'\\';
-    }
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
-  }
-  ADD_FAILURE() << "no built Cinelle.scr";
-  return {};
-}
-
-// A trial open reports what an open here would: the movies open, the rest fail with the device's error.
-TEST(TrialOpenTest, ReportsWhatTheOpenWouldDo) {
-  struct Entry {
-    const char* name;
-    TTrialOutcome outcome;
-  };
-  for (const Entry& e : {Entry{"clip.avi", toOpened}, Entry{"clip.mpg", toOpened}, Entry{"with blank.avi", toOpened},
-                         Entry{"missing.avi", toFailed}, Entry{"empty.avi", toFailed}, Entry{"text.avi", toFailed},
-                         Entry{"folder.avi", toFailed}}) {
-    SCOPED_TRACE(e.name);
-    const TTrialOpen trial = TrialOpen(Fixture(e.name), 20000, SaverProgram());
-    EXPECT_EQ(trial.Outcome, e.outcome);
-    EXPECT_EQ(trial.Error != 0, e.outcome == toFailed);
-    if (e.outcome == toFailed) {
-      EXPECT_GE(trial.Error, 256u) << "not an MCI error";
-    }
-  }
-}
-
-// A name from the settings file reaches the trial's process as one argument, whatever it holds: one that
-// ended in a backslash or held a double quote and a switch would otherwise start that process as a saver or a
-// settings dialog, which would never answer.
-TEST(TrialOpenTest, ANameIsOneArgumentWhateverItHolds) {
-  for (const std::string& name : {Fixture("folder.avi") + "\\", Fixture("folder.avi") + "\\\\",
-                                  std::string("a\" /s \"b.avi"), std::string("a\\\" /c \\\"b.avi"),
-                                  std::string("\"")}) {
-    SCOPED_TRACE(name);
-    const TTrialOpen trial = TrialOpen(name, 20000, SaverProgram());
-    EXPECT_EQ(trial.Outcome, toFailed);
-    EXPECT_GE(trial.Error, 256u) << "not an MCI error";
-  }
-}
-
-// A process that does not answer in time is ended, and the caller hears "no answer"; one that cannot be
-// started leaves the file to the caller.
-TEST(TrialOpenTest, NoAnswerInTimeAndNoProgram) {
-  const TTrialOpen late = TrialOpen(Fixture("clip.mpg"), 0, SaverProgram());
-  EXPECT_EQ(late.Outcome, toNoAnswer);
-  EXPECT_EQ(late.Error, 0u);
-  const TTrialOpen none = TrialOpen(Fixture("empty.avi"), 20000, L"Z:\\no\\such\\program.exe");
-  EXPECT_EQ(none.Outcome, toOpened);
 }
 
 }  // namespace

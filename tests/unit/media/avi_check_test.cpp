@@ -1,4 +1,4 @@
-#include "saver/avi_check.h"
+#include "media/avi_check.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,8 @@ struct TCase {
 TEST(AviCheck, HeadersThatWouldBringDownThePlayerAreRefused) {
   const std::vector<TCase> cases = {
       {"plain movie", {}, avAcceptable},
-      {"no frames", {.TotalFrames = 0}, avRefused},
-      {"sound only", {.Video = false, .Audio = true}, avRefused},
+      {"no frames", {.TotalFrames = 0}, avWineFault},
+      {"sound only", {.Video = false, .Audio = true}, avWineFault},
       {"sound and video", {.Audio = true}, avAcceptable},
       {"main header 0x7FFFFFFF square", {.MainWidth = 0x7FFFFFFF, .MainHeight = 0x7FFFFFFF}, avRefused},
       {"format 65535 square", {.FormatWidth = 65535, .FormatHeight = 65535}, avRefused},
@@ -109,10 +109,10 @@ TEST(AviCheck, HeadersCutOffAreHeldAgainstTheFileOnlyWhenTheFileEndsThere) {
   const std::string file = Avi({});
   const std::string cut = file.substr(0, 40);  // inside the main header
   EXPECT_EQ(JudgeAviHeaders(cut, file.size() + 5000), avAcceptable) << "a head shorter than the file";
-  EXPECT_EQ(JudgeAviHeaders(cut, cut.size()), avRefused) << "a file that ends in its headers";
+  EXPECT_EQ(JudgeAviHeaders(cut, cut.size()), avWineFault) << "a file that ends in its headers";
   // A file whose frame count lies in the part that was read is judged on it even when the rest was not read.
   const std::string noFrames = Avi({.TotalFrames = 0});
-  EXPECT_EQ(JudgeAviHeaders(noFrames.substr(0, 80), noFrames.size() + 5000), avRefused);
+  EXPECT_EQ(JudgeAviHeaders(noFrames.substr(0, 80), noFrames.size() + 5000), avWineFault);
 }
 
 }  // namespace

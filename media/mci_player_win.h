@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "media/movie_chooser.h"
+
 // An MCI error, with the system's text for its code.
 class EMCIDeviceError : public std::runtime_error {
  public:
@@ -22,27 +24,6 @@ class EMCIDeviceError : public std::runtime_error {
  private:
   std::uint32_t FCode;
 };
-
-// What became of opening a file in a process of its own (TrialOpen).
-enum TTrialOutcome { toOpened, toFailed, toNoAnswer };
-struct TTrialOpen {
-  TTrialOutcome Outcome = toNoAnswer;
-  // The device's error when the open failed; 0 otherwise.
-  std::uint32_t Error = 0;
-};
-
-// Opens the file as TMediaPlayer::Open would, but in a process of its own, and closes it again. Waits for at
-// most waitMs and ends a process that has not answered by then: a driver that never returns from an open (Wine's
-// MPEG device does so now and then on a file it cannot parse, and leaves the process unable to end cleanly) or
-// that brings its process down costs only that process. The process is program, a build of this program, run
-// with kTrialOpenSwitch and the file; when no process can be started, the file counts as opened.
-TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs, const std::wstring& program);
-
-// The command line of a trial: program, switch, file.
-inline constexpr wchar_t kTrialOpenSwitch[] = L"/trial-open";
-// What a process started by TrialOpen does: opens the file, closes it, and returns its exit code (0 when the file
-// opened, the device's error otherwise).
-DWORD RunTrialOpen(const wchar_t* fileName);
 
 class TMediaPlayer {
  public:
@@ -93,3 +74,28 @@ class TMediaPlayer {
   MCIDEVICEID FDeviceID = 0;
   HWND FNotifyWindow = nullptr;
 };
+
+// What the chooser sees of the MCI player.
+class TMciMoviePlayer final : public TMciDevice {
+ public:
+  explicit TMciMoviePlayer(TMediaPlayer& player) : FPlayer(player) {}
+  void Open(const std::string& fileName) override {
+    FPlayer.FileName = fileName;
+    FPlayer.Open();
+  }
+  std::int32_t Position() override { return FPlayer.Position(); }
+  std::int32_t Length() override { return FPlayer.Length(); }
+  void SetPosition(std::int32_t position) override { FPlayer.SetPosition(position); }
+  void Play() override { FPlayer.Play(); }
+  void Close() override { FPlayer.Close(); }
+  void Pause() override { FPlayer.Pause(); }
+  bool DisplayRect(TDisplayRect& rect) override;
+  void SetDisplayRect(const TDisplayRect& rect) override;
+  bool IsOpen() const override { return FPlayer.DeviceID() != 0; }
+
+ private:
+  TMediaPlayer& FPlayer;
+};
+
+// How a play command issued with notification completed, from MCI's notification value.
+TNotifyValue ToNotifyValue(UINT mciNotifyValue);

@@ -1,11 +1,10 @@
-#include "toolkit/media_player_win.h"
+#include "media/mci_player_win.h"
 
 #include <mmsystem.h>
 // digitalv.h after mmsystem.h: it builds on its records.
 #include <digitalv.h>
 
 #include "toolkit/error_box_win.h"
-#include "toolkit/text_win.h"
 
 namespace {
 constexpr wchar_t kNotifyClass[] = L"CinelleMediaPlayerNotify";
@@ -32,61 +31,7 @@ void Check(MCIERROR code) {
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
-// One argument as the command-line parser of the started program reads it back, whatever it holds: backslashes
-// are doubled before a double quote and at the end, and double quotes escaped. A name from the settings file
-// cannot become a switch of the started program this way.
-std::wstring QuoteArgument(const std::wstring& argument) {
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-    } else if (c == L'"') {
-      quoted.append(backslashes * 2 + 1, L'\\');
-      backslashes = 0;
-    } else {
-      quoted.append(backslashes, L'\\');
-      backslashes = 0;
-    }
-    if (c != L'\\') quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
-}
-
 }  // namespace
-
-TTrialOpen TrialOpen(const std::string& fileName, DWORD waitMs, const std::wstring& program) {
-  std::wstring command = QuoteArgument(program) + L" " + kTrialOpenSwitch + L" " + QuoteArgument(AnsiToWide(fileName));
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (program.empty() || !CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                         nullptr, &startup, &process)) {
-    return TTrialOpen{toOpened, 0};
-  }
-  CloseHandle(process.hThread);
-  TTrialOpen result;
-  DWORD code = 0;
-  if (WaitForSingleObject(process.hProcess, waitMs) == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code)) {
-    result = TTrialOpen{code == 0 ? toOpened : toFailed, code};
-  } else {
-    TerminateProcess(process.hProcess, ERROR_TIMEOUT);
-  }
-  CloseHandle(process.hProcess);
-  return result;
-}
-
-DWORD RunTrialOpen(const wchar_t* fileName) {
-  MCI_OPEN_PARMSW open = {};
-  open.lpstrElementName = fileName;
-  const MCIERROR error = Send(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, open);
-  if (error == 0) {
-    MCI_GENERIC_PARMS close = {};
-    Send(open.wDeviceID, MCI_CLOSE, MCI_WAIT, close);
-  }
-  return error;
-}
 
 void TMediaPlayer::RegisterNotifyClass() {
   WNDCLASSEXW wc = {};
@@ -244,4 +189,28 @@ void TMediaPlayer::SetDisplayRect(const RECT& rect) noexcept {
   MCI_DGV_RECT_PARMS put = {};
   put.rc = rect;
   Send(FDeviceID, MCI_PUT, MCI_DGV_PUT_DESTINATION | MCI_DGV_RECT | MCI_WAIT, put);
+}
+
+bool TMciMoviePlayer::DisplayRect(TDisplayRect& rect) {
+  RECT r{};
+  if (!FPlayer.DisplayRect(r)) return false;
+  rect = TDisplayRect{r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
+void TMciMoviePlayer::SetDisplayRect(const TDisplayRect& rect) {
+  FPlayer.SetDisplayRect(RECT{rect.Left, rect.Top, rect.Width, rect.Height});
+}
+
+TNotifyValue ToNotifyValue(UINT mciNotifyValue) {
+  switch (mciNotifyValue) {
+    case MCI_NOTIFY_SUCCESSFUL:
+      return nvSuccessful;
+    case MCI_NOTIFY_SUPERSEDED:
+      return nvSuperseded;
+    case MCI_NOTIFY_ABORTED:
+      return nvAborted;
+    default:
+      return nvFailure;
+  }
 }

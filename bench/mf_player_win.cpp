@@ -1,0 +1,71 @@
+// The least a program can do to show a movie through Media Foundation with the same player the saver uses: a
+// borderless topmost 1024x768 popup, the file opened, its picture at its own size in the popup's corner, played
+// once. The yardstick for the saver's own CPU time and memory while it plays such a movie.
+//   mf_player.exe <movie file>
+#include <windows.h>
+// After windows.h, which they build on.
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include "media/mf_player_win.h"
+
+namespace {
+LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  switch (msg) {
+    case WM_KEYDOWN:
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, msg, wParam, lParam);
+  }
+}
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv == nullptr || argc < 2) return 2;
+  if (!TMfPlayer::Available()) return 6;
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = PlayerProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = L"CinelleBenchMfPlayer";
+  if (!RegisterClassExW(&wc)) return 3;
+  HWND window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mf_player", WS_POPUP | WS_VISIBLE, 0, 0, 1024,
+                                768, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return 3;
+
+  int result = 0;
+  {
+    TMfPlayer player(window);
+    player.OnOpened = [&](bool opened) {
+      int width = 0, height = 0;
+      if (!opened) {
+        result = 4;
+        DestroyWindow(window);
+        return;
+      }
+      if (player.NaturalSize(width, height)) player.SetDisplayRect(RECT{0, 0, width, height});
+      player.Play();
+    };
+    player.OnNotify = [&](UINT value) {
+      if (value != MCI_NOTIFY_SUCCESSFUL) result = 5;
+      DestroyWindow(window);
+    };
+    player.Open(argv[1]);
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  LocalFree(argv);
+  return result;
+}

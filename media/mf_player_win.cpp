@@ -1,0 +1,730 @@
+#include "media/mf_player_win.h"
+
+#include <mmsystem.h>
+// The media headers after mmsystem.h; they need nothing of it, the MCI notification values come from it.
+#include <mfapi.h>
+#include <mferror.h>
+#include <mfidl.h>
+// After mfidl.h, whose interfaces it builds on.
+#include <evr.h>
+
+#include <bit>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "toolkit/handles_win.h"
+
+// What the player hands to the system, as the x86 build knows it; x64 records holding pointers are larger.
+static_assert(sizeof(RECT) == 16 && sizeof(SIZE) == 8 && sizeof(MFVideoNormalizedRect) == 16);
+static_assert(sizeof(GUID) == 16 && sizeof(MFTIME) == 8 && sizeof(MediaEventType) == 4);
+#if defined(__i386__) || defined(_M_IX86)
+static_assert(sizeof(PROPVARIANT) == 16);
+#else
+static_assert(sizeof(PROPVARIANT) == 24);
+#endif
+// Media Foundation 2 (Windows 7 on): the version MFStartup is asked for.
+static_assert(MF_VERSION == 0x20070);
+
+namespace {
+
+constexpr wchar_t kNotifyClass[] = L"CinelleMfNotify";
+// Something arrived from the system for the current item.
+constexpr UINT kWake = WM_APP + 1;
+// A play that was still running when its item was closed.
+constexpr UINT kAborted = WM_APP + 2;
+// The wait for the session's end after the source's: now and then Wine's session sends the source's end of
+// presentation and never its own end; on Windows and mostly under Wine the session's follows within milliseconds.
+constexpr UINT_PTR kEndTimer = 1;
+constexpr UINT kEndGraceMs = 1000;
+
+// The enhanced video renderer's service, as evr.h names it (mingw-w64 ships no library that defines it).
+constexpr GUID kVideoRenderService = {0x1092a86c, 0xab1a, 0x459a, {0xa3, 0x36, 0x83, 0x1f, 0xbc, 0x4d, 0x11, 0xff}};
+
+// The topology attribute that lets the loader try every type a source offers (mfidl.h of mingw-w64 lacks it).
+constexpr GUID kEnumerateSourceTypes = {0x6248c36d, 0x5d0b, 0x4f40, {0xa0, 0xbb, 0xb0, 0xb3, 0x05, 0xf7, 0x76, 0x98}};
+
+// The system's video processor (Windows 8 on): it turns a picture upright as its type's rotation says.
+constexpr GUID kNotifyProcessor = {0x88753b26, 0x5b24, 0x49bd, {0xb2, 0xe7, 0x0c, 0x44, 0x5c, 0x78, 0xc9, 0x82}};
+
+// The entry points of mfplat.dll and mf.dll, taken once per process from the system folder. The libraries
+// stay loaded: a session shut down on its own thread may still run their code.
+struct TMfApi {
+  TLibraryGuard Plat;
+  TLibraryGuard Mf;
+  decltype(&MFStartup) Startup = nullptr;
+  decltype(&MFCreateSourceResolver) CreateSourceResolver = nullptr;
+  decltype(&MFCreateMediaSession) CreateMediaSession = nullptr;
+  decltype(&MFCreateTopology) CreateTopology = nullptr;
+  decltype(&MFCreateTopologyNode) CreateTopologyNode = nullptr;
+  decltype(&MFCreateAudioRendererActivate) CreateAudioRendererActivate = nullptr;
+  decltype(&MFCreateVideoRendererActivate) CreateVideoRendererActivate = nullptr;
+  decltype(&MFGetService) GetService = nullptr;
+  bool Started = false;
+};
+
+template <typename T>
+void Take(T& to, HMODULE library, const char* name) {
+  to = std::bit_cast<T>(GetProcAddress(library, name));
+}
+
+TMfApi LoadApi() {
+  TMfApi api;
+  api.Plat = LoadSystemLibrary(L"mfplat.dll");
+  api.Mf = LoadSystemLibrary(L"mf.dll");
+  if (!api.Plat || !api.Mf) return api;
+  Take(api.Startup, api.Plat.get(), "MFStartup");
+  Take(api.CreateSourceResolver, api.Plat.get(), "MFCreateSourceResolver");
+  Take(api.CreateMediaSession, api.Mf.get(), "MFCreateMediaSession");
+  Take(api.CreateTopology, api.Mf.get(), "MFCreateTopology");
+  Take(api.CreateTopologyNode, api.Mf.get(), "MFCreateTopologyNode");
+  Take(api.CreateAudioRendererActivate, api.Mf.get(), "MFCreateAudioRendererActivate");
+  Take(api.CreateVideoRendererActivate, api.Mf.get(), "MFCreateVideoRendererActivate");
+  Take(api.GetService, api.Mf.get(), "MFGetService");
+  const bool complete = api.Startup && api.CreateSourceResolver && api.CreateMediaSession && api.CreateTopology &&
+                        api.CreateTopologyNode && api.CreateAudioRendererActivate &&
+                        api.CreateVideoRendererActivate && api.GetService;
+  // Started once and never shut down: a closed session may still be shutting down on a thread of its own.
+  api.Started = complete && SUCCEEDED(api.Startup(MF_VERSION, MFSTARTUP_FULL));
+  return api;
+}
+
+const TMfApi& Api() {
+  static const TMfApi api = LoadApi();
+  return api;
+}
+
+// An interface pointer we hold one reference of.
+template <typename T>
+class TComRef {
+ public:
+  TComRef() noexcept = default;
+  ~TComRef() { reset(); }
+  TComRef(const TComRef&) = delete;
+  TComRef& operator=(const TComRef&) = delete;
+  T* get() const noexcept { return FPtr; }
+  T* operator->() const noexcept { return FPtr; }
+  T** put() noexcept {
+    reset();
+    return &FPtr;
+  }
+  void reset() noexcept {
+    if (FPtr) std::exchange(FPtr, nullptr)->Release();
+  }
+  explicit operator bool() const noexcept { return FPtr != nullptr; }
+
+ private:
+  T* FPtr = nullptr;
+};
+
+template <typename T>
+void ReleaseInto(T*& p) noexcept {
+  if (p) std::exchange(p, nullptr)->Release();
+}
+
+std::int32_t ToMs(std::int64_t hundredNs) { return static_cast<std::int32_t>(hundredNs / 10000); }
+
+HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
+
+void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
+  if (session != nullptr) session->Shutdown();
+  if (source != nullptr) source->Shutdown();
+  if (session != nullptr) session->Release();
+  if (source != nullptr) source->Release();
+}
+
+// Shuts a session and its source down and lets them go. Wine's session may never come back from a shutdown once
+// a play has ended by itself: that costs a thread, not the GUI.
+void Retire(IMFMediaSession* session, IMFMediaSource* source) noexcept {
+  if (session == nullptr && source == nullptr) return;
+  try {
+    std::thread([session, source] {
+      const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      ShutDown(session, source);
+      if (SUCCEEDED(com)) CoUninitialize();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: here rather than never, which would keep the renderers and their windows.
+    ShutDown(session, source);
+  }
+}
+
+void RegisterNotifyClass(WNDPROC proc) {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(ModuleInstance(), kNotifyClass, &wc)) return;
+  wc = {};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ModuleInstance();
+  wc.lpszClassName = kNotifyClass;
+  RegisterClassExW(&wc);
+}
+
+}  // namespace
+
+// The callback of one item's asynchronous work (the file's resolution and the session's events). The system
+// calls it on its own threads; it keeps what arrives and wakes the player's window, whose GUI thread takes it.
+// Detached when its item is closed: what still arrives is dropped.
+// A COM object ends in its own Release, never by a delete through the interface, which has no destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class TMfPlayer::TEvents final : public IMFAsyncCallback {
+ public:
+  struct TItem {
+    bool Resolved = false;      // the file's resolution finished (Object: the media source)
+    IUnknown* Object = nullptr;
+    HRESULT Status = S_OK;
+    MediaEventType Type = MEUnknown;
+    UINT32 TopologyStatus = 0;
+  };
+
+  explicit TEvents(HWND window) : FWindow(window) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (riid == __uuidof(IUnknown) || riid == __uuidof(IMFAsyncCallback)) {
+      *object = static_cast<IMFAsyncCallback*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&FRefs)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&FRefs);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  HRESULT STDMETHODCALLTYPE GetParameters(DWORD*, DWORD*) override { return E_NOTIMPL; }
+
+  HRESULT STDMETHODCALLTYPE Invoke(IMFAsyncResult* result) override {
+    TItem item;
+    IUnknown* state = nullptr;
+    if (SUCCEEDED(result->GetState(&state)) && state != nullptr) {
+      // The resolution: it alone was begun with a state (the resolver).
+      TComRef<IMFSourceResolver> resolver;
+      state->QueryInterface(IID_PPV_ARGS(resolver.put()));
+      state->Release();
+      if (!resolver) return S_OK;
+      MF_OBJECT_TYPE type = MF_OBJECT_INVALID;
+      item.Resolved = true;
+      item.Status = resolver->EndCreateObjectFromURL(result, &type, &item.Object);
+    } else {
+      TComRef<IMFMediaSession> session;
+      {
+        std::lock_guard<std::mutex> lock(FLock);
+        if (FSession == nullptr) return S_OK;
+        FSession->AddRef();
+        *session.put() = FSession;
+      }
+      TComRef<IMFMediaEvent> event;
+      if (FAILED(session->EndGetEvent(result, event.put()))) return S_OK;
+      event->GetType(&item.Type);
+      event->GetStatus(&item.Status);
+      if (item.Type == MESessionTopologyStatus) {
+        event->GetUINT32(MF_EVENT_TOPOLOGY_STATUS, &item.TopologyStatus);
+      }
+      if (item.Type != MESessionClosed) session->BeginGetEvent(this, nullptr);
+    }
+    Post(item);
+    return S_OK;
+  }
+
+  // The session whose events come here from now on; their stream starts at once.
+  HRESULT Listen(IMFMediaSession* session) {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      session->AddRef();
+      FSession = session;
+    }
+    return session->BeginGetEvent(this, nullptr);
+  }
+
+  // Keeps an item as if the system had sent it (an open that failed before the system took it).
+  void Post(TItem item) {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FWindow == nullptr) {
+      if (item.Object) item.Object->Release();
+      return;
+    }
+    FItems.push_back(item);
+    PostMessageW(FWindow, kWake, 0, 0);
+  }
+
+  bool Take(TItem& item) {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FItems.empty()) return false;
+    item = FItems.front();
+    FItems.pop_front();
+    if (!FItems.empty()) PostMessageW(FWindow, kWake, 0, 0);
+    return true;
+  }
+
+  void Detach() noexcept {
+    std::deque<TItem> dropped;
+    IMFMediaSession* session = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FWindow = nullptr;
+      dropped.swap(FItems);
+      session = std::exchange(FSession, nullptr);
+    }
+    for (TItem& item : dropped) {
+      if (item.Object) item.Object->Release();
+    }
+    if (session) session->Release();
+  }
+
+ private:
+  ~TEvents() = default;
+
+  LONG FRefs = 1;
+  std::mutex FLock;
+  HWND FWindow;
+  IMFMediaSession* FSession = nullptr;
+  std::deque<TItem> FItems;
+};
+#pragma GCC diagnostic pop
+
+bool TMfPlayer::Available() { return Api().Started; }
+
+TMfPlayer::TMfPlayer(HWND display) : FDisplay(display) {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  FComStarted = com == S_OK || com == S_FALSE;
+  RegisterNotifyClass(&TMfPlayer::NotifyProc);
+  // Only takes what the system delivers. The picture goes into the display window itself, inside the display
+  // rectangle: Wine does not show the video renderer's Direct3D output in a child window of our own.
+  FNotify = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), this);
+}
+
+TMfPlayer::~TMfPlayer() {
+  Close();
+  if (FNotify != nullptr) {
+    SetWindowLongPtrW(FNotify, GWLP_USERDATA, 0);
+    DestroyWindow(FNotify);
+  }
+  if (FComStarted) CoUninitialize();
+}
+
+LRESULT CALLBACK TMfPlayer::NotifyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  if (msg == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(window, msg, wParam, lParam);
+  }
+  auto* self = reinterpret_cast<TMfPlayer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (msg) {
+    case kWake:
+      if (self != nullptr) self->Drain();
+      return 0;
+    case kAborted:
+      if (self != nullptr) self->Notify(MCI_NOTIFY_ABORTED);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kEndTimer) {
+        KillTimer(window, kEndTimer);
+        if (self != nullptr) self->Ended();
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+void TMfPlayer::Open(const std::wstring& fileName) {
+  Close();
+  FEvents = new TEvents(FNotify);
+  FState = stResolving;
+  const TMfApi& api = Api();
+  HRESULT hr = api.Started ? S_OK : E_NOTIMPL;
+  if (SUCCEEDED(hr)) hr = api.CreateSourceResolver(&FResolver);
+  if (SUCCEEDED(hr)) {
+    // The resolver is the state: it tells the resolution's completion from the session's events.
+    hr = FResolver->BeginCreateObjectFromURL(
+        fileName.c_str(), MF_RESOLUTION_MEDIASOURCE | MF_RESOLUTION_CONTENT_DOES_NOT_HAVE_TO_MATCH_EXTENSION_OR_MIME_TYPE,
+        nullptr, &FCancelCookie, FEvents, FResolver);
+  }
+  if (FAILED(hr)) {
+    // Still asynchronous: the caller learns of it as of any other failed open.
+    TEvents::TItem item;
+    item.Resolved = true;
+    item.Status = hr;
+    FEvents->Post(item);
+  }
+}
+
+void TMfPlayer::Drain() noexcept {
+  if (FEvents == nullptr) return;
+  TEvents::TItem item;
+  if (!FEvents->Take(item)) return;
+  if (item.Resolved) {
+    Resolved(item.Object, item.Status);
+    return;
+  }
+  SessionEvent(item.Type, item.Status, item.TopologyStatus);
+}
+
+void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
+  ReleaseInto(FCancelCookie);
+  ReleaseInto(FResolver);
+  TComRef<IUnknown> owned;
+  if (object) *owned.put() = object;
+  if (FState != stResolving) return;
+  if (SUCCEEDED(hr) && owned) hr = owned->QueryInterface(IID_PPV_ARGS(&FSource));
+  if (SUCCEEDED(hr) && !FSource) hr = E_NOINTERFACE;
+  if (SUCCEEDED(hr)) hr = FSource->CreatePresentationDescriptor(&FDescriptor);
+  if (SUCCEEDED(hr)) {
+    UINT64 duration = 0;
+    if (SUCCEEDED(FDescriptor->GetUINT64(MF_PD_DURATION, &duration))) FLength = static_cast<std::int64_t>(duration);
+    DWORD count = 0;
+    FDescriptor->GetStreamDescriptorCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+      BOOL selected = FALSE;
+      TComRef<IMFStreamDescriptor> stream;
+      if (FAILED(FDescriptor->GetStreamDescriptorByIndex(i, &selected, stream.put())) || !selected) continue;
+      TComRef<IMFMediaTypeHandler> handler;
+      GUID major = GUID_NULL;
+      if (FAILED(stream->GetMediaTypeHandler(handler.put())) || FAILED(handler->GetMajorType(&major))) continue;
+      if (major == MFMediaType_Video && !FHasVideo) {
+        FHasVideo = true;
+        TComRef<IMFMediaType> type;
+        UINT32 width = 0, height = 0, num = 1, den = 1;
+        if (SUCCEEDED(handler->GetCurrentMediaType(type.put())) &&
+            SUCCEEDED(MFGetAttributeSize(type.get(), MF_MT_FRAME_SIZE, &width, &height))) {
+          // Non-square pixels: the picture's width as it is shown.
+          if (SUCCEEDED(MFGetAttributeRatio(type.get(), MF_MT_PIXEL_ASPECT_RATIO, &num, &den)) && num > 0 &&
+              den > 0 && num != den) {
+            width = static_cast<UINT32>(static_cast<UINT64>(width) * num / den);
+          }
+          FWidth = static_cast<int>(width);
+          FHeight = static_cast<int>(height);
+        }
+        // Phone videos are stored sideways, with the turn that shows them upright in their type.
+        UINT32 rotation = 0;
+        if (type && SUCCEEDED(type->GetUINT32(MF_MT_VIDEO_ROTATION, &rotation))) FRotation = rotation % 360;
+      } else if (major == MFMediaType_Audio) {
+        FHasAudio = true;
+      }
+    }
+    if (!FHasVideo && !FHasAudio) hr = MF_E_INVALID_FORMAT;
+  }
+  if (SUCCEEDED(hr)) hr = Api().CreateMediaSession(nullptr, &FSession);
+  if (SUCCEEDED(hr)) hr = FEvents->Listen(FSession);
+  if (SUCCEEDED(hr)) hr = BuildTopology(true) ? S_OK : E_FAIL;
+  if (FAILED(hr)) {
+    Opened(false);
+    return;
+  }
+  FState = stOpening;
+}
+
+IMFTopologyNode* TMfPlayer::UprightNode() noexcept {
+  TComRef<IMFTransform> processor;
+  TComRef<IMFVideoProcessorControl> control;
+  TComRef<IMFTopologyNode> node;
+  if (FAILED(CoCreateInstance(kNotifyProcessor, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(processor.put()))) ||
+      FAILED(processor->QueryInterface(IID_PPV_ARGS(control.put()))) ||
+      FAILED(control->SetRotation(ROTATION_NORMAL)) ||
+      FAILED(Api().CreateTopologyNode(MF_TOPOLOGY_TRANSFORM_NODE, node.put())) ||
+      FAILED(node->SetObject(processor.get()))) {
+    return nullptr;
+  }
+  IMFTopologyNode* result = node.get();
+  result->AddRef();
+  return result;
+}
+
+bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
+  const TMfApi& api = Api();
+  TComRef<IMFTopology> topology;
+  if (FAILED(api.CreateTopology(topology.put()))) return false;
+  DWORD count = 0;
+  FDescriptor->GetStreamDescriptorCount(&count);
+  bool branches = false;
+  bool videoAdded = false;
+  for (DWORD i = 0; i < count; ++i) {
+    BOOL selected = FALSE;
+    TComRef<IMFStreamDescriptor> stream;
+    if (FAILED(FDescriptor->GetStreamDescriptorByIndex(i, &selected, stream.put()))) continue;
+    TComRef<IMFMediaTypeHandler> handler;
+    GUID major = GUID_NULL;
+    if (FAILED(stream->GetMediaTypeHandler(handler.put())) || FAILED(handler->GetMajorType(&major))) continue;
+    TComRef<IMFActivate> sink;
+    if (selected && major == MFMediaType_Audio && withAudio) {
+      api.CreateAudioRendererActivate(sink.put());
+    } else if (selected && major == MFMediaType_Video && !videoAdded) {
+      if (SUCCEEDED(api.CreateVideoRendererActivate(FDisplay, sink.put()))) videoAdded = true;
+    }
+    // A stream nobody renders must not hold the session back (subtitles, a second picture, dropped sound).
+    if (!sink) {
+      if (selected) FDescriptor->DeselectStream(i);
+      continue;
+    }
+    if (!selected) continue;
+    TComRef<IMFTopologyNode> source;
+    TComRef<IMFTopologyNode> output;
+    if (FAILED(api.CreateTopologyNode(MF_TOPOLOGY_SOURCESTREAM_NODE, source.put())) ||
+        FAILED(api.CreateTopologyNode(MF_TOPOLOGY_OUTPUT_NODE, output.put()))) {
+      return false;
+    }
+    source->SetUnknown(MF_TOPONODE_SOURCE, FSource);
+    source->SetUnknown(MF_TOPONODE_PRESENTATION_DESCRIPTOR, FDescriptor);
+    source->SetUnknown(MF_TOPONODE_STREAM_DESCRIPTOR, stream.get());
+    output->SetObject(sink.get());
+    if (FAILED(topology->AddNode(source.get())) || FAILED(topology->AddNode(output.get()))) return false;
+    TComRef<IMFTopologyNode> upright;
+    if (major == MFMediaType_Video && FRotation != 0) *upright.put() = UprightNode();
+    if (upright) {
+      FUpright = SUCCEEDED(topology->AddNode(upright.get())) &&
+                 SUCCEEDED(source->ConnectOutput(0, upright.get(), 0)) &&
+                 SUCCEEDED(upright->ConnectOutput(0, output.get(), 0));
+      if (!FUpright) return false;
+    } else if (FAILED(source->ConnectOutput(0, output.get(), 0))) {
+      return false;
+    }
+    branches = true;
+  }
+  // Wine's topology loader finds a decoder only when it may try each type the source offers (it finds no
+  // H.264 decoder otherwise: MF_E_TOPO_CODEC_NOT_FOUND); Windows allows it as well.
+  topology->SetUINT32(kEnumerateSourceTypes, TRUE);
+  return branches && SUCCEEDED(FSession->SetTopology(0, topology.get()));
+}
+
+bool TMfPlayer::RestartWithoutSound() noexcept {
+  FEvents->Detach();
+  ReleaseInto(FEvents);
+  FEvents = new TEvents(FNotify);
+  Retire(std::exchange(FSession, nullptr), nullptr);
+  return SUCCEEDED(Api().CreateMediaSession(nullptr, &FSession)) && SUCCEEDED(FEvents->Listen(FSession)) &&
+         BuildTopology(false);
+}
+
+void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept {
+  if (FSession == nullptr) return;
+  switch (type) {
+    case MESessionTopologySet:
+    case MEError:
+      if (FState == stOpening && FAILED(status)) {
+        // A movie whose sound has no device to go to (none installed, none running) still shows its picture.
+        // In a session of its own: Wine's session, once a topology failed, never starts the next one.
+        if (FHasVideo && FHasAudio && !FAudioDropped) {
+          FAudioDropped = true;
+          if (RestartWithoutSound()) return;
+        }
+        Opened(false);
+        return;
+      }
+      if (type == MEError && FState == stOpened) {
+        FPlaying = false;
+        Notify(MCI_NOTIFY_FAILURE);
+        return;
+      }
+      if (type == MESessionTopologySet && FState == stOpening) {
+        if (FHasVideo) Api().GetService(FSession, kVideoRenderService, IID_PPV_ARGS(&FVideoControl));
+        Opened(true);
+      }
+      return;
+    case MESessionTopologyStatus:
+      if (topologyStatus == MF_TOPOSTATUS_READY && FHasVideo && FVideoControl == nullptr) {
+        Api().GetService(FSession, kVideoRenderService, IID_PPV_ARGS(&FVideoControl));
+        ApplyRect();
+      }
+      return;
+    case MESessionStarted:
+      if (SUCCEEDED(status)) {
+        FStarted = true;
+        FPlaying = true;
+        FStartAt = -1;
+      } else if (FNotifyPending) {
+        Notify(MCI_NOTIFY_FAILURE);
+      }
+      return;
+    case MEEndOfPresentation:
+      if (FNotifyPending) SetTimer(FNotify, kEndTimer, kEndGraceMs, nullptr);
+      return;
+    case MESessionEnded:
+      Ended();
+      return;
+    default:
+      return;
+  }
+}
+
+void TMfPlayer::Ended() noexcept {
+  KillTimer(FNotify, kEndTimer);
+  if (FEnded) return;
+  FPlaying = false;
+  FEnded = true;
+  Notify(MCI_NOTIFY_SUCCESSFUL);
+}
+
+void TMfPlayer::Opened(bool ok) noexcept {
+  if (!ok) {
+    Close();
+  } else {
+    FState = stOpened;
+    ApplyRect();
+  }
+  if (!OnOpened) return;
+  // The handler may close or destroy this player: nothing of it is touched afterwards.
+  const std::function<void(bool)> handler = OnOpened;
+  try {
+    handler(ok);
+  } catch (const std::exception& e) {
+    OutputDebugStringA(e.what());
+  }
+}
+
+void TMfPlayer::Notify(UINT value) noexcept {
+  if (!FNotifyPending && value != MCI_NOTIFY_ABORTED) return;
+  FNotifyPending = false;
+  if (!OnNotify) return;
+  const std::function<void(UINT)> handler = OnNotify;
+  try {
+    handler(value);
+  } catch (const std::exception& e) {
+    OutputDebugStringA(e.what());
+  }
+}
+
+void TMfPlayer::Close() noexcept {
+  if (FEvents != nullptr) {
+    FEvents->Detach();
+    ReleaseInto(FEvents);
+  }
+  if (FResolver != nullptr && FCancelCookie != nullptr) FResolver->CancelObjectCreation(FCancelCookie);
+  ReleaseInto(FCancelCookie);
+  ReleaseInto(FResolver);
+  ReleaseInto(FVideoControl);
+  ReleaseInto(FDescriptor);
+  Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr));
+  if (FNotify != nullptr) {
+    KillTimer(FNotify, kEndTimer);
+    if (FNotifyPending) PostMessageW(FNotify, kAborted, 0, 0);
+  }
+  FNotifyPending = false;
+  FState = stClosed;
+  FHasVideo = FHasAudio = FAudioDropped = false;
+  FWidth = FHeight = 0;
+  FRotation = 0;
+  FUpright = false;
+  FLength = 0;
+  FStartAt = -1;
+  FStarted = FPlaying = FPaused = FEnded = false;
+}
+
+bool TMfPlayer::IsOpen() const { return FState == stOpened; }
+
+std::int32_t TMfPlayer::Position() const {
+  if (!IsOpen()) throw std::runtime_error("no movie is open");
+  if (FStartAt >= 0 || !FStarted) return ToMs(FStartAt >= 0 ? FStartAt : 0);
+  // Wine's clock reads 0 once the session has ended.
+  if (FEnded) return ToMs(FLength);
+  TComRef<IMFClock> clock;
+  TComRef<IMFPresentationClock> presentation;
+  MFTIME time = 0;
+  if (FAILED(FSession->GetClock(clock.put())) || FAILED(clock->QueryInterface(IID_PPV_ARGS(presentation.put()))) ||
+      FAILED(presentation->GetTime(&time))) {
+    throw std::runtime_error("the movie's clock cannot be read");
+  }
+  // Wine's clock runs on past the end until the session has drained its renderers.
+  if (FLength > 0 && time > FLength) time = FLength;
+  return ToMs(time < 0 ? 0 : time);
+}
+
+std::int32_t TMfPlayer::Length() const {
+  if (!IsOpen()) throw std::runtime_error("no movie is open");
+  return ToMs(FLength);
+}
+
+void TMfPlayer::SetPosition(std::int32_t ms) noexcept {
+  if (!IsOpen()) return;
+  std::int64_t at = static_cast<std::int64_t>(ms < 0 ? 0 : ms) * 10000;
+  if (FLength > 0 && at > FLength) at = FLength;
+  FStartAt = at;
+  FEnded = false;
+  if (FPlaying && !FPaused) {
+    PROPVARIANT start;
+    PropVariantInit(&start);
+    start.vt = VT_I8;
+    start.hVal.QuadPart = at;
+    FSession->Start(&GUID_NULL, &start);
+  }
+}
+
+void TMfPlayer::Play() {
+  if (!IsOpen()) throw std::runtime_error("no movie is open");
+  PROPVARIANT start;
+  PropVariantInit(&start);
+  if (FStartAt >= 0) {
+    start.vt = VT_I8;
+    start.hVal.QuadPart = FStartAt;
+  }
+  const HRESULT hr = FSession->Start(&GUID_NULL, &start);
+  if (FAILED(hr)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "the movie does not play (0x%08lX)", static_cast<unsigned long>(hr));
+    throw std::runtime_error(text);
+  }
+  FPaused = false;
+  FEnded = false;
+  FNotifyPending = true;
+}
+
+void TMfPlayer::Pause() noexcept {
+  if (!IsOpen()) return;
+  if (FPaused) {
+    // Stopped and started again where it stands: Wine 8's session never starts again from a pause, with or
+    // without a position; from a stop it does, on Windows as well.
+    std::int64_t at = FStartAt;
+    if (at < 0) {
+      try {
+        at = static_cast<std::int64_t>(Position()) * 10000;
+      } catch (const std::runtime_error&) {
+        at = -1;
+      }
+    }
+    PROPVARIANT start;
+    PropVariantInit(&start);
+    if (at >= 0) {
+      start.vt = VT_I8;
+      start.hVal.QuadPart = at;
+    }
+    FSession->Stop();
+    if (SUCCEEDED(FSession->Start(&GUID_NULL, &start))) FPaused = false;
+  } else if (FPlaying && SUCCEEDED(FSession->Pause())) {
+    FPaused = true;
+  }
+}
+
+bool TMfPlayer::HasVideo() const { return IsOpen() && FHasVideo; }
+
+bool TMfPlayer::NaturalSize(int& width, int& height) const {
+  if (!HasVideo() || FWidth <= 0 || FHeight <= 0) return false;
+  // Turned upright by a quarter, the picture shows with its sides swapped.
+  const bool swapped = FUpright && (FRotation == 90 || FRotation == 270);
+  width = swapped ? FHeight : FWidth;
+  height = swapped ? FWidth : FHeight;
+  return true;
+}
+
+void TMfPlayer::SetDisplayRect(const RECT& rect) noexcept {
+  FRect = rect;
+  ApplyRect();
+}
+
+void TMfPlayer::ApplyRect() noexcept {
+  if (FVideoControl == nullptr) return;
+  const LONG width = FRect.right > 0 ? FRect.right : FWidth;
+  const LONG height = FRect.bottom > 0 ? FRect.bottom : FHeight;
+  RECT target{FRect.left, FRect.top, FRect.left + width, FRect.top + height};
+  FVideoControl->SetVideoPosition(nullptr, &target);
+  FVideoControl->RepaintVideo();
+}

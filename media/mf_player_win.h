@@ -1,0 +1,120 @@
+#pragma once
+// A movie player over Media Foundation for the files MCI cannot open (MP4, MOV, MKV, WMV and whatever else the
+// system's media sources and decoders take), drawing into a rectangle of a display window. GUI thread only.
+//
+// Built directly on the media session (mf.dll, mfplat.dll; Windows 7 on), not on its two ready-made players:
+// - MFPlay (IMFPMediaPlayer) is kept up on Windows but deprecated, and under Wine 8 it cannot seek
+//   (SetPosition answers E_NOTIMPL and an item's start position is ignored), never reports the end of a play,
+//   and its Shutdown never returns once a play has ended by itself.
+// - IMFMediaEngine (Windows 8 on) draws only into Direct3D surfaces or DirectComposition, not into a window,
+//   and Wine 8 has no window output for it.
+// The session seeks, reports the end, and shows the picture in a window through the enhanced video renderer,
+// on Windows and under Wine alike (with Direct3D's default renderer; with Wine's "gdi" renderer the video
+// renderer fails with D3DERR_INVALIDCALL).
+//
+// mfplat.dll and mf.dll are loaded at run time from the system folder only: editions without Media Foundation
+// ("N" editions) still start the program, which then plays what MCI plays.
+//
+// Nothing here waits for the session: opening resolves the file asynchronously, the session's events are
+// handed to the GUI thread through messages to a message-only window of the player's, and a closed session is shut down on a thread of its own
+// (Wine's session can take seconds, or never return, from a shutdown).
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct IMFMediaSession;
+struct IMFMediaSource;
+struct IMFSourceResolver;
+struct IMFVideoDisplayControl;
+struct IMFPresentationDescriptor;
+struct IMFTopologyNode;
+struct IUnknown;
+
+class TMfPlayer {
+ public:
+  // mfplat.dll and mf.dll load from the system folder and Media Foundation starts up.
+  static bool Available();
+
+  explicit TMfPlayer(HWND display);
+  ~TMfPlayer();
+  TMfPlayer(const TMfPlayer&) = delete;
+  TMfPlayer& operator=(const TMfPlayer&) = delete;
+
+  // Completion of Open, always exactly once per Open that is not closed first, on the GUI thread.
+  std::function<void(bool opened)> OnOpened;
+  // Play completion: MCI_NOTIFY_SUCCESSFUL at the end, _ABORTED when closed during a play, _FAILURE on an error.
+  std::function<void(UINT mciNotifyValue)> OnNotify;
+
+  // Asynchronous; a previous item is closed first.
+  void Open(const std::wstring& fileName);
+  void Close() noexcept;
+  bool IsOpen() const;
+  // Milliseconds; both throw std::runtime_error when nothing is open.
+  std::int32_t Position() const;
+  std::int32_t Length() const;
+  void SetPosition(std::int32_t ms) noexcept;
+  void Play();
+  // Pauses a playing item, resumes a paused one.
+  void Pause() noexcept;
+  bool HasVideo() const;
+  // False for sound only.
+  bool NaturalSize(int& width, int& height) const;
+  // x, y, width, height inside the display window (MCI's form, not left-top-right-bottom).
+  void SetDisplayRect(const RECT& rect) noexcept;
+
+  // The 10-second open deadline is not inside this class: the caller owns it. Close (and Open, which closes
+  // first) cancels a pending open: its OnOpened never comes.
+
+ private:
+  class TEvents;
+  friend class TEvents;
+  enum TState { stClosed, stResolving, stOpening, stOpened };
+
+  static LRESULT CALLBACK NotifyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
+  void Drain() noexcept;
+  void Resolved(IUnknown* object, long hr) noexcept;
+  void SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept;
+  bool BuildTopology(bool withAudio) noexcept;
+  bool RestartWithoutSound() noexcept;
+  // A node that turns the picture upright, or nullptr where the system has no processor that does.
+  IMFTopologyNode* UprightNode() noexcept;
+  void Opened(bool ok) noexcept;
+  void Ended() noexcept;
+  void Notify(UINT value) noexcept;
+  void ApplyRect() noexcept;
+
+  HWND FDisplay;
+  HWND FNotify = nullptr;
+  bool FComStarted = false;
+  bool FMfStarted = false;
+  TState FState = stClosed;
+  // One per Open: it outlives a Close and drops what the system still delivers for the closed item.
+  TEvents* FEvents = nullptr;
+  IMFSourceResolver* FResolver = nullptr;
+  IUnknown* FCancelCookie = nullptr;
+  IMFMediaSource* FSource = nullptr;
+  IMFPresentationDescriptor* FDescriptor = nullptr;
+  IMFMediaSession* FSession = nullptr;
+  IMFVideoDisplayControl* FVideoControl = nullptr;
+  bool FHasVideo = false;
+  bool FHasAudio = false;
+  bool FAudioDropped = false;
+  int FWidth = 0;
+  int FHeight = 0;
+  // Degrees the stored picture is to be turned to show upright, and whether the session does so.
+  unsigned FRotation = 0;
+  bool FUpright = false;
+  std::int64_t FLength = 0;  // 100 ns
+  // Where a play starts when the session is not running yet (100 ns); -1: where it stopped.
+  std::int64_t FStartAt = -1;
+  bool FStarted = false;
+  bool FPlaying = false;
+  bool FPaused = false;
+  bool FEnded = false;
+  bool FNotifyPending = false;
+  RECT FRect{0, 0, 0, 0};
+};

@@ -1,0 +1,261 @@
+#include "media/trial_helper_win.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include "media/avi_check.h"
+
+// The records as the x86 build passes them to the system; on x64 their pointer-sized fields make them larger.
+#if defined(__i386__) || defined(_M_IX86)
+static_assert(sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION) == 112);
+static_assert(sizeof(MCI_OPEN_PARMSW) == 20);
+#else
+static_assert(sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION) == 144);
+#endif
+
+namespace {
+
+bool ReadExact(HANDLE pipe, void* data, DWORD size) {
+  auto* at = static_cast<char*>(data);
+  while (size > 0) {
+    DWORD read = 0;
+    if (!ReadFile(pipe, at, size, &read, nullptr) || read == 0) return false;
+    at += read;
+    size -= read;
+  }
+  return true;
+}
+
+bool WriteExact(HANDLE pipe, const void* data, DWORD size) {
+  const auto* at = static_cast<const char*>(data);
+  while (size > 0) {
+    DWORD written = 0;
+    if (!WriteFile(pipe, at, size, &written, nullptr) || written == 0) return false;
+    at += written;
+    size -= written;
+  }
+  return true;
+}
+
+// Generations are unique in the process: a window handle can be reused by a later player, and the message of
+// an earlier player's helper must not pass for one of its own.
+std::uintptr_t NextGeneration() {
+  static std::atomic<std::uintptr_t> last{0};
+  return ++last;
+}
+
+// The longest name a request may carry: longer than any path Windows opens.
+constexpr std::uint32_t kMaxNameChars = 32768;
+
+struct TWindowSearch {
+  DWORD Process;
+  DWORD Thread;
+  bool Found;
+};
+
+BOOL CALLBACK FindForeignThreadChild(HWND window, LPARAM search) noexcept {
+  auto& find = *reinterpret_cast<TWindowSearch*>(search);
+  if (GetWindowThreadProcessId(window, nullptr) != find.Thread) find.Found = true;
+  return !find.Found;
+}
+
+BOOL CALLBACK FindForeignThreadWindow(HWND window, LPARAM search) noexcept {
+  auto& find = *reinterpret_cast<TWindowSearch*>(search);
+  DWORD process = 0;
+  const DWORD thread = GetWindowThreadProcessId(window, &process);
+  if (process != find.Process) return TRUE;
+  if (thread != find.Thread) {
+    find.Found = true;
+  } else {
+    EnumChildWindows(window, &FindForeignThreadChild, search);
+  }
+  return !find.Found;
+}
+
+// Whether an open device keeps a window in a thread of its own (Wine's MPEG device draws its video there).
+bool DeviceWindowInAThreadOfItsOwn() {
+  TWindowSearch search{GetCurrentProcessId(), GetCurrentThreadId(), false};
+  EnumWindows(&FindForeignThreadWindow, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+struct TTrialAnswer {
+  std::uint32_t Answer;
+  // The helper ends after this answer, without closing the device.
+  std::uint32_t Leaves;
+};
+
+TTrialAnswer TryFile(const std::wstring& fileName) {
+  if (MovieHeadersRefused(fileName)) return {kTrialRefusedAnswer, 0};
+  // No device type: the system chooses it from the file, as the saver's own open does.
+  MCI_OPEN_PARMSW open = {};
+  open.lpstrElementName = fileName.c_str();
+  const MCIERROR error =
+      mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
+  if (error != 0) return {error, 0};
+  // Closing a device whose video window lives in a thread of its own makes that window a top-level window for a
+  // moment, which takes the activation from the saver (Wine's MPEG device does so), and the saver would end. The
+  // helper ends instead, device and all: windows that go with their process take nothing.
+  if (DeviceWindowInAThreadOfItsOwn()) return {0, 1};
+  MCI_GENERIC_PARMS close = {};
+  mciSendCommandW(open.wDeviceID, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
+  return {0, 0};
+}
+
+}  // namespace
+
+int RunTrialHelper() {
+  const HANDLE requests = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE answers = GetStdHandle(STD_OUTPUT_HANDLE);
+  for (;;) {
+    std::uint32_t count = 0;
+    if (!ReadExact(requests, &count, sizeof count)) return 0;
+    if (count == 0 || count > kMaxNameChars) return 1;
+    std::wstring name(count, L'\0');
+    if (!ReadExact(requests, name.data(), static_cast<DWORD>(count * sizeof(wchar_t)))) return 0;
+    const TTrialAnswer answer = TryFile(name);
+    if (!WriteExact(answers, &answer, sizeof answer)) return 0;
+    // At once, without the clean-up of an orderly exit, which the open device's threads may not survive.
+    if (answer.Leaves != 0) TerminateProcess(GetCurrentProcess(), 0);
+    // The devices may have left window messages behind; nobody else takes them.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+}
+
+bool RunningOnWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool MovieHeadersRefused(const std::wstring& fileName) {
+  const TFileGuard file(CreateFileW(fileName.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return false;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return false;
+  const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
+  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kAviHeadBytes)), '\0');
+  DWORD read = 0;
+  if (!head.empty() && !ReadFile(file.get(), head.data(), static_cast<DWORD>(head.size()), &read, nullptr)) {
+    return false;
+  }
+  head.resize(read);
+  return AviRefused(JudgeAviHeaders(head, fileSize), RunningOnWine());
+}
+
+std::wstring QuoteArgument(const std::wstring& argument) {
+  // Backslashes are doubled before a double quote and at the end, and double quotes escaped.
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+    } else if (c == L'"') {
+      quoted.append(backslashes * 2 + 1, L'\\');
+      backslashes = 0;
+    } else {
+      quoted.append(backslashes, L'\\');
+      backslashes = 0;
+    }
+    if (c != L'\\') quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+TTrialHelper::~TTrialHelper() { Abandon(); }
+
+bool TTrialHelper::Start() {
+  if (Program.empty()) return false;
+  if (!FJob) {
+    TKernelHandle job(CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!job || !SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      return false;
+    }
+    FJob = std::move(job);
+  }
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE raw[4] = {};
+  if (!CreatePipe(&raw[0], &raw[1], &inherit, 0)) return false;
+  TKernelHandle requestRead(raw[0]), requestWrite(raw[1]);
+  if (!CreatePipe(&raw[2], &raw[3], &inherit, 0)) return false;
+  TKernelHandle answerRead(raw[2]), answerWrite(raw[3]);
+  // Only the helper's ends are inherited: a copy of our end in the helper would keep its pipe from breaking.
+  SetHandleInformation(requestWrite.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(answerRead.get(), HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = requestRead.get();
+  startup.hStdOutput = answerWrite.get();
+  std::wstring command = QuoteArgument(Program) + L" " + kTrialHelperSwitch;
+  PROCESS_INFORMATION created{};
+  // Suspended until it is in the job: not one instruction of it runs unbound.
+  if (!CreateProcessW(Program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                      &startup, &created)) {
+    return false;
+  }
+  TKernelHandle process(created.hProcess);
+  const TKernelHandle thread(created.hThread);
+  if (!AssignProcessToJobObject(FJob.get(), process.get())) {
+    TerminateProcess(process.get(), 1);
+    return false;
+  }
+  ResumeThread(thread.get());
+
+  FProcess = std::move(process);
+  FProcessId = created.dwProcessId;
+  FRequests = std::move(requestWrite);
+  const std::uintptr_t generation = FGeneration = NextGeneration();
+  FReader = std::thread([window = Answers, generation, pipe = std::move(answerRead)] {
+    for (;;) {
+      TTrialAnswer answer{};
+      if (!ReadExact(pipe.get(), &answer, sizeof answer)) {
+        PostMessageW(window, kLostMessage, generation, 0);
+        return;
+      }
+      PostMessageW(window, answer.Leaves != 0 ? kLastAnswerMessage : kAnswerMessage, generation,
+                   static_cast<LPARAM>(answer.Answer));
+    }
+  });
+  return true;
+}
+
+bool TTrialHelper::Send(const std::wstring& fileName) {
+  if (fileName.empty() || fileName.size() > kMaxNameChars) return false;
+  std::wstring message(2, L'\0');
+  const auto count = static_cast<std::uint32_t>(fileName.size());
+  static_assert(sizeof count == 2 * sizeof(wchar_t));
+  std::copy_n(reinterpret_cast<const wchar_t*>(&count), 2, message.begin());
+  message += fileName;
+  const auto bytes = static_cast<DWORD>(message.size() * sizeof(wchar_t));
+  // A helper that ended since its last answer is replaced once.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!FProcess && !Start()) return false;
+    if (WriteExact(FRequests.get(), message.data(), bytes)) return true;
+    Abandon();
+  }
+  return false;
+}
+
+void TTrialHelper::Abandon() noexcept {
+  if (FProcess) {
+    TerminateProcess(FProcess.get(), 1);
+    WaitForSingleObject(FProcess.get(), 5000);
+  }
+  FRequests.reset();
+  FProcess.reset();
+  FProcessId = 0;
+  // What its reader still posts is about a helper that is gone.
+  FGeneration = NextGeneration();
+  // The helper's end of the answers closed with it, so the reader's read has failed and it is ending.
+  if (FReader.joinable()) FReader.join();
+}

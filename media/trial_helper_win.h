@@ -1,0 +1,72 @@
+#pragma once
+// The helper process that tries movie files for the saver, and the saver's end of it.
+//
+// The saver starts this program with kTrialHelperSwitch and talks to it through two pipes: file names in, one
+// answer per file out (0 when MCI opened the file, kTrialRefusedAnswer when its AVI headers are refused, MCI's
+// error otherwise). One helper serves the run, except that it ends after opening a file whose device keeps its
+// video window in a thread of its own: closing such a device would take the activation from the saver. The helper is put into a job object that ends it when the saver's handle to the job
+// closes, so that no helper outlives the saver, however the saver ends. File names travel through the pipe,
+// never on a command line, so a name from the settings file can never become a switch of the helper.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "toolkit/handles_win.h"
+
+inline constexpr wchar_t kTrialHelperSwitch[] = L"/trial-open";
+inline constexpr std::uint32_t kTrialRefusedAnswer = 0xFFFFFFFFu;
+
+// The helper's body: answers the files its standard input brings until that pipe closes; returns the exit code.
+int RunTrialHelper();
+
+// True where the program runs on Wine (ntdll exports wine_get_version there).
+bool RunningOnWine();
+
+// Whether the file's AVI headers keep it from every player where the program runs. A file that cannot be read
+// here is left to the player, which reports it the usual way.
+bool MovieHeadersRefused(const std::wstring& fileName);
+
+// One argument as the command-line parser of the started program reads it back, whatever it holds.
+std::wstring QuoteArgument(const std::wstring& argument);
+
+// The saver's end: at most one helper at a time. Answers are posted to a window as messages whose wParam is
+// the helper's generation (answers of a helper that was given up carry an older one): kAnswerMessage with the
+// answer in lParam, kLastAnswerMessage likewise from a helper that ends after it, kLostMessage when the helper
+// ended without answering.
+class TTrialHelper {
+ public:
+  static constexpr UINT kAnswerMessage = WM_APP + 1;
+  static constexpr UINT kLostMessage = WM_APP + 2;
+  static constexpr UINT kLastAnswerMessage = WM_APP + 4;
+
+  TTrialHelper() = default;
+  ~TTrialHelper();
+  TTrialHelper(const TTrialHelper&) = delete;
+  TTrialHelper& operator=(const TTrialHelper&) = delete;
+
+  // This program's path; empty: no helper is ever started.
+  std::wstring Program;
+  // The window the answers are posted to.
+  HWND Answers = nullptr;
+
+  // Sends the file, starting a helper when none runs; false when no helper can be started or the send fails.
+  bool Send(const std::wstring& fileName);
+  // Ends the running helper; the next Send starts a new one.
+  void Abandon() noexcept;
+  std::uintptr_t Generation() const { return FGeneration; }
+  // The helper's process id; 0 when none runs.
+  DWORD ProcessId() const { return FProcessId; }
+
+ private:
+  bool Start();
+
+  TKernelHandle FJob;
+  TKernelHandle FProcess;
+  DWORD FProcessId = 0;
+  TKernelHandle FRequests;  // write end of the helper's standard input
+  std::thread FReader;
+  std::uintptr_t FGeneration = 0;
+};

@@ -1,0 +1,256 @@
+// The helper process that tries movie files, driven from this test as the saver drives it, and the saver's
+// player when no helper can be started.
+
+#include "media/trial_helper_win.h"
+
+#include <gtest/gtest.h>
+#include <mmsystem.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "media/movie_player_win.h"
+#include "tests/win/support/toolkit_test_win.h"
+#include "toolkit/text_win.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::wstring WinPath(std::wstring path) {
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return L"Z:" + path;
+}
+
+std::wstring Fixture(const std::wstring& name) {
+  return WinPath(L"" CINELLE_BINARY_DIR "/test-fixtures/saver/" + name);
+}
+
+// The canonical trees deliver into dist/ of the sources, every other tree into its own dist/.
+std::wstring SaverProgram() {
+  for (const std::wstring& path : {WinPath(L"" CINELLE_BINARY_DIR "/dist/x64/Cinelle.scr"),
+                                   WinPath(L"" CINELLE_SOURCE_DIR "/dist/x64/Cinelle.scr")}) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
+  }
+  ADD_FAILURE() << "no built Cinelle.scr";
+  return {};
+}
+
+// Holds the named pipe of the fixtures open for writing, without writing: the MPEG device's open of it then
+// never returns.
+TFileGuard HoldPipe() {
+  const std::wstring pipe = Fixture(L"fifo.mpg");
+  TFileGuard held(CreateFileW(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+  EXPECT_TRUE(held) << "cannot hold the named pipe open";
+  return held;
+}
+
+bool ProcessRunning(DWORD id) {
+  const TKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+  return process && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
+// A message-only window that keeps what the helper's reader posts to it.
+class THelperTest : public ::testing::Test {
+ protected:
+  struct TMessage {
+    UINT Kind;
+    std::uintptr_t Generation;
+    std::uint32_t Answer;
+  };
+
+  void SetUp() override {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &THelperTest::Receive;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CinelleTrialHelperTest";
+    RegisterClassExW(&wc);
+    Window.reset(
+        CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
+    ASSERT_TRUE(Window);
+    Received.clear();
+    Helper.Answers = Window.get();
+    Helper.Program = SaverProgram();
+  }
+  void TearDown() override { Helper.Abandon(); }
+
+  // The answer of the running helper for one file; nothing when none came within the time.
+  std::optional<std::uint32_t> Ask(const std::wstring& fileName, std::chrono::milliseconds limit = 30s) {
+    Received.clear();
+    EXPECT_TRUE(Helper.Send(fileName));
+    const TMessage* ours = nullptr;
+    const auto current = [&] {
+      for (const TMessage& m : Received) {
+        if (m.Generation == Helper.Generation()) {
+          ours = &m;
+          return true;
+        }
+      }
+      return false;
+    };
+    if (!PumpUntil(current, limit)) return std::nullopt;
+    EXPECT_NE(ours->Kind, TTrialHelper::kLostMessage);
+    // A helper that ends after its answer is let go, as the saver lets it go.
+    LastAnswer = ours->Kind == TTrialHelper::kLastAnswerMessage;
+    if (LastAnswer) Helper.Abandon();
+    return ours->Answer;
+  }
+
+  static LRESULT CALLBACK Receive(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+    if (msg == TTrialHelper::kAnswerMessage || msg == TTrialHelper::kLastAnswerMessage ||
+        msg == TTrialHelper::kLostMessage) {
+      Received.push_back(TMessage{msg, wParam, static_cast<std::uint32_t>(lParam)});
+      return 0;
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+  }
+
+  static inline std::vector<TMessage> Received;
+  bool LastAnswer = false;
+  TWindowGuard Window;
+  TTrialHelper Helper;
+};
+
+// What MCI would do with each file, from one helper for all of them; only a helper that opened a file whose
+// device keeps its video window in a thread of its own ends after its answer, and a new one takes the next file.
+TEST_F(THelperTest, AnswersWhatTheOpenWouldDoFromOneProcess) {
+  struct TCase {
+    const wchar_t* Name;
+    bool Opens;
+  } cases[] = {
+      {L"clip.avi", true},  {L"with blank.avi", true}, {L"missing.avi", false}, {L"empty.avi", false},
+      {L"text.avi", false}, {L"folder.avi", false},    {L"cinepak.avi", true},  {L"sound.wav", true},
+  };
+  DWORD process = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Name));
+    const std::optional<std::uint32_t> answer = Ask(Fixture(c.Name));
+    ASSERT_TRUE(answer) << "no answer";
+    if (c.Opens) {
+      EXPECT_EQ(*answer, 0u);
+    } else {
+      EXPECT_GE(*answer, 256u) << "not an MCI error";
+      EXPECT_NE(*answer, kTrialRefusedAnswer);
+    }
+    EXPECT_FALSE(LastAnswer);
+    if (process == 0) process = Helper.ProcessId();
+    EXPECT_EQ(Helper.ProcessId(), process) << "a new helper for this file";
+  }
+  EXPECT_EQ(Ask(Fixture(L"clip.mpg")), std::optional<std::uint32_t>(0u));
+  if (LastAnswer) {
+    EXPECT_FALSE(ProcessRunning(process)) << "a helper that said it ends is still there";
+  }
+  EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+}
+
+// A name from the settings file travels as data: quotes, switches and trailing backslashes in it reach MCI as
+// a name (which does not open), never the helper's command line.
+TEST_F(THelperTest, ANameIsOnlyANameWhateverItHolds) {
+  for (const std::wstring& name :
+       {Fixture(L"folder.avi") + L"\\", Fixture(L"folder.avi") + L"\\\\", std::wstring(L"a\" /s \"b.avi"),
+        std::wstring(L"a\\\" /c \\\"b.avi"), std::wstring(L"\""), std::wstring(L"/p 0")}) {
+    SCOPED_TRACE(WideToUtf8(name));
+    const std::optional<std::uint32_t> answer = Ask(name);
+    ASSERT_TRUE(answer) << "no answer";
+    EXPECT_GE(*answer, 256u) << "not an MCI error";
+  }
+  EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+}
+
+// A helper stuck in an open is ended at once when it is given up, and the next file goes to a new one.
+TEST_F(THelperTest, AHelperStuckInAnOpenIsEndedAndReplaced) {
+  const TFileGuard pipe = HoldPipe();
+  EXPECT_FALSE(Ask(Fixture(L"fifo.mpg"), 3s)) << "an open of a named pipe answered";
+  const DWORD stuck = Helper.ProcessId();
+  ASSERT_NE(stuck, 0u);
+  const auto before = std::chrono::steady_clock::now();
+  Helper.Abandon();
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_LT(took, 1s);
+  EXPECT_FALSE(ProcessRunning(stuck));
+  // What the old helper's reader posted on its way out carries a generation nobody answers to.
+  for (const TMessage& m : Received) EXPECT_NE(m.Generation, Helper.Generation());
+
+  EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+  EXPECT_NE(Helper.ProcessId(), stuck);
+}
+
+TEST_F(THelperTest, NoProgramNoHelper) {
+  Helper.Program = L"Z:\\no\\such\\program.exe";
+  EXPECT_FALSE(Helper.Send(Fixture(L"clip.avi")));
+  Helper.Program.clear();
+  EXPECT_FALSE(Helper.Send(Fixture(L"clip.avi")));
+  EXPECT_EQ(Helper.ProcessId(), 0u);
+}
+
+// Where the helper cannot be started the saver's player opens the file itself, after Open has returned.
+TEST(MoviePlayerWin, AHelperThatCannotBeStartedLeavesTheFileToTheOpenHere) {
+  TWindowGuard display(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 150, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr));
+  TMoviePlayerWin media;
+  media.SetDisplay(display.get());
+  media.SetHelperProgram(L"Z:\\no\\such\\program.exe");
+  TMoviePlayer& player = media.Player();
+  std::vector<bool> outcomes;
+  player.OnOpened = [&](bool opened) { outcomes.push_back(opened); };
+
+  player.SetFileName(WideToAnsi(Fixture(L"clip.avi")));
+  player.Open();
+  EXPECT_TRUE(outcomes.empty()) << "an outcome from inside Open";
+  ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }, 20s));
+  EXPECT_EQ(outcomes, std::vector<bool>{true});
+  EXPECT_TRUE(player.IsOpen());
+  EXPECT_EQ(player.Length(), 10);
+  EXPECT_EQ(media.HelperProcessId(), 0u);
+
+  // One no device opens is dropped as before.
+  outcomes.clear();
+  player.SetFileName(WideToAnsi(Fixture(L"text.avi")));
+  player.Open();
+  ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }, 20s));
+  EXPECT_EQ(outcomes, std::vector<bool>{false});
+  EXPECT_FALSE(player.IsOpen());
+
+  // A name that is not there never gets as far as an open.
+  player.SetFileName(WideToAnsi(Fixture(L"missing.avi")));
+  EXPECT_THROW(player.Open(), std::exception);
+}
+
+// With the helper, each file is tried there first and then opened here. One that hangs the helper costs its
+// entry after the deadline, and the files after it go to a new helper, which stays for them all.
+TEST(MoviePlayerWin, FilesAreTriedInTheHelperAndOpenedHere) {
+  TWindowGuard display(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 150, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr));
+  TMoviePlayerWin media;
+  media.SetDisplay(display.get());
+  media.SetHelperProgram(SaverProgram());
+  TMoviePlayer& player = media.Player();
+  std::vector<bool> outcomes;
+  player.OnOpened = [&](bool opened) { outcomes.push_back(opened); };
+  const TFileGuard pipe = HoldPipe();
+  std::vector<DWORD> helpers;
+  for (const wchar_t* name : {L"fifo.mpg", L"clip.avi", L"text.avi", L"long.avi"}) {
+    SCOPED_TRACE(WideToUtf8(name));
+    const std::size_t before = outcomes.size();
+    player.SetFileName(WideToAnsi(Fixture(name)));
+    player.Open();
+    helpers.push_back(media.HelperProcessId());
+    ASSERT_TRUE(PumpUntil([&] { return outcomes.size() > before; }, 30s)) << "no outcome";
+  }
+  EXPECT_EQ(outcomes, (std::vector<bool>{false, true, false, true}));
+  EXPECT_TRUE(player.IsOpen());
+  EXPECT_EQ(player.Length(), 50);
+  EXPECT_NE(helpers[0], 0u);
+  EXPECT_FALSE(ProcessRunning(helpers[0])) << "the helper stuck in the named pipe is still there";
+  EXPECT_NE(helpers[1], helpers[0]);
+  EXPECT_EQ(helpers[2], helpers[1]);
+  EXPECT_EQ(helpers[3], helpers[1]);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+# The player's cases run the probe, a process of its own per case (tests/win/mf/probe), on clips ffmpeg makes
+# before they run. Media Foundation shows pictures under Wine only with Direct3D's default renderer, and the
+# other Windows tests' prefixes set the "gdi" one for MCI's MPEG device: these cases get a prefix of their own.
+add_executable(mf_probe WIN32 ${CMAKE_CURRENT_LIST_DIR}/probe/mf_probe_win.cpp)
+target_link_libraries(mf_probe PRIVATE cinelle_media shell32)
+target_link_options(mf_probe PRIVATE -municode)
+cinelle_warnings(mf_probe)
+set_target_properties(mf_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:${test_name}>)
+add_dependencies(${test_name} mf_probe)
+
+add_test(NAME win_mf_movies COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/make_movies.sh
+  ${CMAKE_BINARY_DIR}/test-fixtures/mf)
+set_tests_properties(win_mf_movies PROPERTIES FIXTURES_SETUP mf_movies LABELS wine)
+
+# The sound-only clip needs an audio device, which Wine shows only while the audio server runs.
+if(NOT TEST audio_server_start)
+  add_test(NAME audio_server_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse start)
+  add_test(NAME audio_server_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse stop)
+  set_tests_properties(audio_server_start PROPERTIES FIXTURES_SETUP audio_server RESOURCE_LOCK audio_server
+    TIMEOUT 60 LABELS wine)
+  set_tests_properties(audio_server_stop PROPERTIES FIXTURES_CLEANUP audio_server RESOURCE_LOCK audio_server
+    TIMEOUT 60 LABELS wine)
+endif()
+set_tests_properties(${test_name} PROPERTIES FIXTURES_REQUIRED "mf_movies;audio_server"
+  RESOURCE_LOCK audio_server ENVIRONMENT "CINELLE_D3D_RENDERER=default")
+

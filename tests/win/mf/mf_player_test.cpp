@@ -1,0 +1,222 @@
+// The Media Foundation player on real clips under Wine: each case runs the probe (probe/mf_probe_win.cpp), which
+// plays one file with TMfPlayer in a window of its own and prints what it saw.
+#include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// The clips lie in the build tree, which Wine shows as drive Z:.
+std::wstring Clip(const std::string& name) {
+  std::wstring path = Widen("Z:" CINELLE_BINARY_DIR "/test-fixtures/mf/" + name);
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+std::wstring Beside(const wchar_t* name) {
+  wchar_t self[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path(self, n);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
+struct TProbeRun {
+  std::map<std::string, long long> Values;
+  std::string Output;
+  bool Done = false;
+  bool CallbackAfterClose = false;
+  DWORD ExitCode = 0;
+
+  bool Has(const std::string& key) const { return Values.count(key) != 0; }
+  long long operator[](const std::string& key) const {
+    auto it = Values.find(key);
+    return it == Values.end() ? -1 : it->second;
+  }
+};
+
+// Runs the probe on a clip and waits for it (at most 60 s: under load a probe's Wine start alone takes seconds).
+TProbeRun RunProbe(const std::string& clip, const std::wstring& scenario) {
+  TProbeRun run;
+  const std::wstring outName = Beside((L"mf_probe_" + Widen(clip) + L"_" + scenario + L".txt").c_str());
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileW(outName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) {
+    run.Output = "cannot create the probe's output file";
+    return run;
+  }
+  std::wstring command = L"\"" + Beside(L"mf_probe.exe") + L"\" \"" + Clip(clip) + L"\" " + scenario;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  CloseHandle(out);
+  if (!started) {
+    run.Output = "the probe did not start: error " + std::to_string(GetLastError());
+    return run;
+  }
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
+  GetExitCodeProcess(process.hProcess, &run.ExitCode);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+
+  std::ifstream in{std::filesystem::path(outName)};
+  std::stringstream all;
+  all << in.rdbuf();
+  run.Output = all.str();
+  std::istringstream lines(run.Output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line == "done") run.Done = true;
+    if (line == "callback after close") run.CallbackAfterClose = true;
+    const auto space = line.find(' ');
+    if (space != std::string::npos && line.find_first_not_of("0123456789-", space + 1) == std::string::npos) {
+      run.Values[line.substr(0, space)] = std::atoll(line.c_str() + space + 1);
+    }
+  }
+  return run;
+}
+
+// Whether a colour read from the screen (0xRRGGBB) is the clip's one; decoding and scaling move it a little.
+bool Near(long long got, long long want) {
+  for (int shift : {16, 8, 0}) {
+    const long long a = (got >> shift) & 0xFF;
+    const long long b = (want >> shift) & 0xFF;
+    if (std::llabs(a - b) > 48) return false;
+  }
+  return true;
+}
+
+std::string Hex(long long colour) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06llX", colour);
+  return text;
+}
+
+struct TValidClip {
+  const char* File;
+  long long Colour;
+};
+
+class ValidClip : public ::testing::TestWithParam<TValidClip> {};
+
+// Each clip opens, knows its size and length, shows its colour inside the display window while it plays, and
+// reports a play to its end as successful.
+TEST_P(ValidClip, OpensShowsItsPictureAndPlaysToItsEnd) {
+  const TValidClip& clip = GetParam();
+  const TProbeRun run = RunProbe(clip.File, L"play");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  EXPECT_EQ(run["available"], 1);
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_EQ(run["video"], 1);
+  EXPECT_EQ(run["width"], 160);
+  EXPECT_EQ(run["height"], 120);
+  EXPECT_NEAR(run["length"], 2000, 100);
+  ASSERT_TRUE(run.Has("colour"));
+  EXPECT_TRUE(Near(run["first_colour"], clip.Colour)) << Hex(run["first_colour"]) << " instead of " << Hex(clip.Colour);
+  EXPECT_TRUE(Near(run["colour"], clip.Colour)) << Hex(run["colour"]) << " instead of " << Hex(clip.Colour);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  // Played, not skipped to its end.
+  EXPECT_GE(run["elapsed"], 1500);
+  EXPECT_NEAR(run["position_at_end"], 2000, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, ValidClip,
+                         ::testing::Values(TValidClip{"h264.mp4", 0xFF0000}, TValidClip{"h264.mov", 0x00FF00},
+                                           TValidClip{"h264.mkv", 0x0000FF}, TValidClip{"hevc.mp4", 0xFFFF00}),
+                         [](const ::testing::TestParamInfo<TValidClip>& clip) {
+                           std::string name = clip.param.File;
+                           for (char& c : name) {
+                             if (c == '.') c = '_';
+                           }
+                           return name;
+                         });
+
+// A position set before the play is where it starts: the clock reads past it from the first look on, and the
+// clip's second half (blue) shows from the first picture on, never its first (red).
+TEST(MfPlayer, PlayStartsWhereThePositionWasSet) {
+  const TProbeRun run = RunProbe("halves.mp4", L"seek 2500");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_NEAR(run["length"], 4000, 100);
+  EXPECT_EQ(run["position_before_play"], 2500);
+  EXPECT_GE(run["first_clock"], 2500);
+  EXPECT_GE(run["first_position"], 2500);
+  EXPECT_TRUE(Near(run["first_colour"], 0x0000FF)) << Hex(run["first_colour"]);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+}
+
+// Pause holds the play where it is; the second Pause resumes it, and it still ends as a finished play.
+TEST(MfPlayer, PauseHoldsThePlayAndResumesIt) {
+  const TProbeRun run = RunProbe("halves.mp4", L"pause");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_EQ(run["opened"], 1);
+  ASSERT_TRUE(run.Has("after_pause"));
+  EXPECT_LT(run["paused_at"], 1500);
+  EXPECT_NEAR(run["after_pause"], run["paused_at"], 100);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  // The held second is added to the play.
+  EXPECT_GE(run["elapsed"], 4500);
+  EXPECT_NEAR(run["position_at_end"], 4000, 100);
+}
+
+TEST(MfPlayer, SoundOnlyPlaysWithoutAPicture) {
+  const TProbeRun run = RunProbe("sound.m4a", L"play");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_EQ(run["video"], 0);
+  EXPECT_FALSE(run.Has("width"));
+  EXPECT_NEAR(run["length"], 2000, 100);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_GE(run["elapsed"], 1500);
+}
+
+class BadFile : public ::testing::TestWithParam<const char*> {};
+
+// A file no source can read reports a failed open, and the probe ends well within its own deadline.
+TEST_P(BadFile, ReportsAFailedOpenWithoutAHang) {
+  const TProbeRun run = RunProbe(GetParam(), L"play");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  EXPECT_EQ(run["opened"], 0);
+  EXPECT_FALSE(run.Has("notify"));
+  EXPECT_EQ(run.Output.find("deadline"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFile,
+                         ::testing::Values("truncated.mp4", "no_moov.mp4", "text.mp4", "missing.mp4"),
+                         [](const ::testing::TestParamInfo<const char*>& file) {
+                           std::string name = file.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+// Closed while its open is pending, then destroyed: nothing is called back, and nothing brings the process down.
+TEST(MfPlayer, ClosingAPendingOpenCallsNothingBack) {
+  const TProbeRun run = RunProbe("h264.mp4", L"close-pending");
+  SCOPED_TRACE(run.Output);
+  EXPECT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  EXPECT_FALSE(run.CallbackAfterClose);
+}
+
+}  // namespace

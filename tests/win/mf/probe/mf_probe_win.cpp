@@ -1,0 +1,210 @@
+// Plays one file with TMfPlayer in a window of its own and prints what it saw, one "key value" a line, ending
+// with "done". The media tests run it as a process of its own per case: under Wine 8 a process that has shown
+// Media Foundation video dies with a segmentation fault after its end, which would take the test binary's exit
+// status with it.
+//   mf_probe.exe <file> play | seek <ms> | pause | close-pending
+#include <windows.h>
+// After windows.h, which they build on.
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <string>
+
+#include "media/mf_player_win.h"
+
+namespace {
+// Where the picture goes inside the probe's window: away from the corner, so that a picture drawn at the
+// window's origin instead would be caught.
+constexpr int kLeft = 40;
+constexpr int kTop = 30;
+constexpr UINT_PTR kLookTimer = 1;
+constexpr UINT_PTR kDeadlineTimer = 2;
+constexpr UINT_PTR kQuietTimer = 3;
+constexpr UINT_PTR kResumeTimer = 4;
+
+void Say(const char* key, long long value) {
+  std::printf("%s %lld\n", key, value);
+  std::fflush(stdout);
+}
+
+struct TProbe {
+  HWND Window = nullptr;
+  std::unique_ptr<TMfPlayer> Player;
+  std::wstring Scenario;
+  int SeekTo = 0;
+  int Width = 0;
+  int Height = 0;
+  DWORD Started = 0;
+  // The first and the last picture colour seen while the clip played (a decoder that starts late shows its
+  // first frame late), and the position at the first one.
+  long long FirstColour = -1;
+  // The position at the first look, 100 ms into the play.
+  long long FirstClock = -1;
+  long long PausedAt = -1;
+  long long FirstPosition = -1;
+  long long Colour = -1;
+};
+TProbe* Probe = nullptr;
+
+void Finish() {
+  Probe->Player.reset();
+  std::printf("done\n");
+  std::fflush(stdout);
+  DestroyWindow(Probe->Window);
+}
+
+// The colour on the screen at the centre of the picture, as 0xRRGGBB.
+long long ScreenColour() {
+  POINT centre{kLeft + Probe->Width / 2, kTop + Probe->Height / 2};
+  ClientToScreen(Probe->Window, &centre);
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, centre.x, centre.y);
+  ReleaseDC(nullptr, screen);
+  return (static_cast<long long>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+void Opened(bool ok) {
+  TMfPlayer& player = *Probe->Player;
+  Say("opened", ok ? 1 : 0);
+  if (!ok) {
+    Finish();
+    return;
+  }
+  Say("video", player.HasVideo() ? 1 : 0);
+  int width = 0, height = 0;
+  if (player.NaturalSize(width, height)) {
+    Say("width", width);
+    Say("height", height);
+    Probe->Width = width;
+    Probe->Height = height;
+  }
+  Say("length", player.Length());
+  player.SetDisplayRect(RECT{kLeft, kTop, width, height});
+  if (Probe->Scenario == L"seek") {
+    player.SetPosition(Probe->SeekTo);
+    Say("position_before_play", player.Position());
+  }
+  Probe->Started = GetTickCount();
+  player.Play();
+  SetTimer(Probe->Window, kLookTimer, 100, nullptr);
+}
+
+void Notified(UINT value) {
+  Say("first_clock", Probe->FirstClock);
+  if (Probe->Colour >= 0) {
+    Say("first_colour", Probe->FirstColour);
+    Say("first_position", Probe->FirstPosition);
+    Say("colour", Probe->Colour);
+  }
+  Say("notify", value);
+  Say("elapsed", static_cast<long long>(GetTickCount() - Probe->Started));
+  if (value == MCI_NOTIFY_SUCCESSFUL) Say("position_at_end", Probe->Player->Position());
+  Finish();
+}
+
+LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  switch (msg) {
+    case WM_TIMER:
+      if (wParam == kLookTimer) {
+        if (Probe->Player && Probe->FirstClock < 0) {
+          Probe->FirstClock = Probe->Player->Position();
+          if (Probe->Scenario == L"pause") {
+            // Held for a second: the clock must stand still meanwhile.
+            Probe->Player->Pause();
+            Probe->PausedAt = Probe->Player->Position();
+            SetTimer(window, kResumeTimer, 1000, nullptr);
+          }
+        }
+        if (Probe->Player && Probe->Player->HasVideo()) {
+          const long long colour = ScreenColour();
+          // The window's own white is no picture.
+          if (colour != 0xFFFFFF) {
+            if (Probe->FirstColour < 0) {
+              Probe->FirstColour = colour;
+              Probe->FirstPosition = Probe->Player->Position();
+            }
+            Probe->Colour = colour;
+          }
+        }
+      } else if (wParam == kResumeTimer) {
+        KillTimer(window, kResumeTimer);
+        Say("paused_at", Probe->PausedAt);
+        Say("after_pause", Probe->Player->Position());
+        Probe->Player->Pause();
+      } else if (wParam == kDeadlineTimer) {
+        std::printf("deadline\n");
+        if (Probe->Player && Probe->Player->IsOpen()) Say("position_at_deadline", Probe->Player->Position());
+        Say("last_colour", Probe->Colour);
+        Finish();
+      } else if (wParam == kQuietTimer) {
+        // First quiet spell with the closed player still there, the second after it is gone.
+        if (Probe->Player) {
+          Probe->Player.reset();
+        } else {
+          KillTimer(window, kQuietTimer);
+          Finish();
+        }
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, msg, wParam, lParam);
+  }
+}
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv == nullptr || argc < 3) return 2;
+  Say("available", TMfPlayer::Available() ? 1 : 0);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = ProbeProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = L"CinelleMfProbe";
+  RegisterClassExW(&wc);
+  TProbe probe;
+  Probe = &probe;
+  probe.Scenario = argv[2];
+  if (argc > 3) probe.SeekTo = _wtoi(argv[3]);
+  probe.Window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mf_probe", WS_POPUP | WS_VISIBLE, 0, 0, 400,
+                                 300, nullptr, nullptr, instance, nullptr);
+  probe.Player = std::make_unique<TMfPlayer>(probe.Window);
+  probe.Player->OnOpened = [](bool ok) {
+    if (Probe->Scenario == L"close-pending") {
+      std::printf("callback after close\n");
+      return;
+    }
+    Opened(ok);
+  };
+  probe.Player->OnNotify = [](UINT value) {
+    if (Probe->Scenario == L"close-pending") {
+      std::printf("callback after close\n");
+      return;
+    }
+    Notified(value);
+  };
+  SetTimer(probe.Window, kDeadlineTimer, 25000, nullptr);
+  probe.Player->Open(argv[1]);
+  if (probe.Scenario == L"close-pending") {
+    // Closed while its open is pending, then gone: whatever the system still delivers must find nobody.
+    probe.Player->Close();
+    SetTimer(probe.Window, kQuietTimer, 1500, nullptr);
+  }
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  LocalFree(argv);
+  return 0;
+}
