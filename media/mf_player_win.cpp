@@ -137,9 +137,15 @@ void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
 }
 
 // Shuts a session and its source down and lets them go. Wine's session may never come back from a shutdown once
-// a play has ended by itself: that costs a thread, not the GUI.
-void Retire(IMFMediaSession* session, IMFMediaSource* source) noexcept {
+// a play has ended by itself: then on a thread of its own, which that costs rather than the GUI. Otherwise here
+// and now (5 to 10 ms measured under Wine): a session still shutting down on another thread while its display
+// window is destroyed has hung the process.
+void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself) noexcept {
   if (session == nullptr && source == nullptr) return;
+  if (!endedByItself) {
+    ShutDown(session, source);
+    return;
+  }
   try {
     std::thread([session, source] {
       const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -323,7 +329,7 @@ LRESULT CALLBACK TMfPlayer::NotifyProc(HWND window, UINT msg, WPARAM wParam, LPA
       if (self != nullptr) self->Drain();
       return 0;
     case kAborted:
-      if (self != nullptr) self->Notify(MCI_NOTIFY_ABORTED);
+      if (self != nullptr) self->Report(MCI_NOTIFY_ABORTED);
       return 0;
     case WM_TIMER:
       if (wParam == kEndTimer) {
@@ -501,7 +507,7 @@ bool TMfPlayer::RestartWithoutSound() noexcept {
   FEvents->Detach();
   ReleaseInto(FEvents);
   FEvents = new TEvents(FNotify);
-  Retire(std::exchange(FSession, nullptr), nullptr);
+  Retire(std::exchange(FSession, nullptr), nullptr, false);
   return SUCCEEDED(Api().CreateMediaSession(nullptr, &FSession)) && SUCCEEDED(FEvents->Listen(FSession)) &&
          BuildTopology(false);
 }
@@ -537,11 +543,21 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
         ApplyRect();
       }
       return;
+    case MESessionStopped:
+      if (FResumeAt >= 0) {
+        PROPVARIANT start;
+        PropVariantInit(&start);
+        start.vt = VT_I8;
+        start.hVal.QuadPart = std::exchange(FResumeAt, -1);
+        if (FAILED(FSession->Start(&GUID_NULL, &start))) Notify(MCI_NOTIFY_FAILURE);
+      }
+      return;
     case MESessionStarted:
       if (SUCCEEDED(status)) {
         FStarted = true;
         FPlaying = true;
         FStartAt = -1;
+        if (std::exchange(FPauseOnStart, false)) FSession->Pause();
       } else if (FNotifyPending) {
         Notify(MCI_NOTIFY_FAILURE);
       }
@@ -583,8 +599,14 @@ void TMfPlayer::Opened(bool ok) noexcept {
 }
 
 void TMfPlayer::Notify(UINT value) noexcept {
-  if (!FNotifyPending && value != MCI_NOTIFY_ABORTED) return;
+  if (!FNotifyPending) return;
   FNotifyPending = false;
+  Report(value);
+}
+
+// An aborted play is reported after its Close, when a new play may already be pending: it touches none of the
+// current one's state.
+void TMfPlayer::Report(UINT value) noexcept {
   if (!OnNotify) return;
   const std::function<void(UINT)> handler = OnNotify;
   try {
@@ -604,7 +626,7 @@ void TMfPlayer::Close() noexcept {
   ReleaseInto(FResolver);
   ReleaseInto(FVideoControl);
   ReleaseInto(FDescriptor);
-  Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr));
+  Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr), FEnded);
   if (FNotify != nullptr) {
     KillTimer(FNotify, kEndTimer);
     if (FNotifyPending) PostMessageW(FNotify, kAborted, 0, 0);
@@ -617,7 +639,8 @@ void TMfPlayer::Close() noexcept {
   FUpright = false;
   FLength = 0;
   FStartAt = -1;
-  FStarted = FPlaying = FPaused = FEnded = false;
+  FResumeAt = -1;
+  FStarted = FPlaying = FPaused = FEnded = FPauseOnStart = false;
 }
 
 bool TMfPlayer::IsOpen() const { return FState == stOpened; }
@@ -674,13 +697,17 @@ void TMfPlayer::Play() {
     throw std::runtime_error(text);
   }
   FPaused = false;
+  FPauseOnStart = false;
   FEnded = false;
   FNotifyPending = true;
 }
 
 void TMfPlayer::Pause() noexcept {
   if (!IsOpen()) return;
-  if (FPaused) {
+  if (FPaused && FPauseOnStart) {
+    FPauseOnStart = false;
+    FPaused = false;
+  } else if (FPaused) {
     // Stopped and started again where it stands: Wine 8's session never starts again from a pause, with or
     // without a position; from a stop it does, on Windows as well.
     std::int64_t at = FStartAt;
@@ -691,15 +718,19 @@ void TMfPlayer::Pause() noexcept {
         at = -1;
       }
     }
-    PROPVARIANT start;
-    PropVariantInit(&start);
-    if (at >= 0) {
-      start.vt = VT_I8;
-      start.hVal.QuadPart = at;
+    // The start follows the session's word that it stopped: given both at once, Wine's session now and then runs
+    // its clock without a picture and never reaches the end.
+    if (SUCCEEDED(FSession->Stop())) {
+      FResumeAt = at < 0 ? 0 : at;
+      FStartAt = FResumeAt;
+      FPaused = false;
     }
-    FSession->Stop();
-    if (SUCCEEDED(FSession->Start(&GUID_NULL, &start))) FPaused = false;
   } else if (FPlaying && SUCCEEDED(FSession->Pause())) {
+    FPaused = true;
+  } else if (!FPlaying && FNotifyPending) {
+    // Played, but not started yet: the pause waits for the start. Wine's session, given a pause and a stop
+    // before it has started, runs its clock without ever showing a picture or reaching the end.
+    FPauseOnStart = true;
     FPaused = true;
   }
 }
