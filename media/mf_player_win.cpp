@@ -40,6 +40,11 @@ constexpr UINT kAborted = WM_APP + 2;
 // presentation and never its own end; on Windows and mostly under Wine the session's follows within milliseconds.
 constexpr UINT_PTR kEndTimer = 1;
 constexpr UINT kEndGraceMs = 1000;
+// The last resort against a play that never ends: Wine's session, resumed under load, now and then runs its clock
+// past the end without a picture or an end. A clock this far past the movie's length ends the play.
+constexpr UINT_PTR kWatchTimer = 2;
+constexpr UINT kWatchMs = 500;
+constexpr std::int64_t kOverrunLimit = 2 * 10000000LL;
 
 // The enhanced video renderer's service, as evr.h names it (mingw-w64 ships no library that defines it).
 constexpr GUID kVideoRenderService = {0x1092a86c, 0xab1a, 0x459a, {0xa3, 0x36, 0x83, 0x1f, 0xbc, 0x4d, 0x11, 0xff}};
@@ -128,6 +133,20 @@ void ReleaseInto(T*& p) noexcept {
 std::int32_t ToMs(std::int64_t hundredNs) { return static_cast<std::int32_t>(hundredNs / 10000); }
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
+
+// Calls a handler of the player's owner, which may close or destroy the player: the handler is a copy, and
+// nothing of the player is touched afterwards. A failure of the owner's is no failure of the system's: it is
+// reported to a debugger and the player's message handling goes on.
+template <typename TArg>
+void Call(const std::function<void(TArg)>& handler, TArg arg) noexcept {
+  if (!handler) return;
+  const std::function<void(TArg)> copy = handler;
+  try {
+    copy(arg);
+  } catch (const std::exception& e) {
+    OutputDebugStringA(e.what());
+  }
+}
 
 void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
   if (session != nullptr) session->Shutdown();
@@ -335,6 +354,10 @@ LRESULT CALLBACK TMfPlayer::NotifyProc(HWND window, UINT msg, WPARAM wParam, LPA
       if (wParam == kEndTimer) {
         KillTimer(window, kEndTimer);
         if (self != nullptr) self->Ended();
+        return 0;
+      }
+      if (wParam == kWatchTimer) {
+        if (self != nullptr) self->Watch();
         return 0;
       }
       break;
@@ -575,6 +598,7 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
 
 void TMfPlayer::Ended() noexcept {
   KillTimer(FNotify, kEndTimer);
+  KillTimer(FNotify, kWatchTimer);
   if (FEnded) return;
   FPlaying = false;
   FEnded = true;
@@ -588,14 +612,7 @@ void TMfPlayer::Opened(bool ok) noexcept {
     FState = stOpened;
     ApplyRect();
   }
-  if (!OnOpened) return;
-  // The handler may close or destroy this player: nothing of it is touched afterwards.
-  const std::function<void(bool)> handler = OnOpened;
-  try {
-    handler(ok);
-  } catch (const std::exception& e) {
-    OutputDebugStringA(e.what());
-  }
+  Call(OnOpened, ok);
 }
 
 void TMfPlayer::Notify(UINT value) noexcept {
@@ -606,15 +623,7 @@ void TMfPlayer::Notify(UINT value) noexcept {
 
 // An aborted play is reported after its Close, when a new play may already be pending: it touches none of the
 // current one's state.
-void TMfPlayer::Report(UINT value) noexcept {
-  if (!OnNotify) return;
-  const std::function<void(UINT)> handler = OnNotify;
-  try {
-    handler(value);
-  } catch (const std::exception& e) {
-    OutputDebugStringA(e.what());
-  }
-}
+void TMfPlayer::Report(UINT value) noexcept { Call(OnNotify, value); }
 
 void TMfPlayer::Close() noexcept {
   if (FEvents != nullptr) {
@@ -629,6 +638,7 @@ void TMfPlayer::Close() noexcept {
   Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr), FEnded);
   if (FNotify != nullptr) {
     KillTimer(FNotify, kEndTimer);
+    KillTimer(FNotify, kWatchTimer);
     if (FNotifyPending) PostMessageW(FNotify, kAborted, 0, 0);
   }
   FNotifyPending = false;
@@ -645,18 +655,31 @@ void TMfPlayer::Close() noexcept {
 
 bool TMfPlayer::IsOpen() const { return FState == stOpened; }
 
+bool TMfPlayer::ClockTime(std::int64_t& time) const noexcept {
+  TComRef<IMFClock> clock;
+  TComRef<IMFPresentationClock> presentation;
+  MFTIME now = 0;
+  if (FSession == nullptr || FAILED(FSession->GetClock(clock.put())) ||
+      FAILED(clock->QueryInterface(IID_PPV_ARGS(presentation.put()))) || FAILED(presentation->GetTime(&now))) {
+    return false;
+  }
+  time = now;
+  return true;
+}
+
+void TMfPlayer::Watch() noexcept {
+  if (!FNotifyPending || !FStarted || FPaused || FStartAt >= 0 || FResumeAt >= 0 || FLength <= 0) return;
+  std::int64_t time = 0;
+  if (ClockTime(time) && time > FLength + kOverrunLimit) Ended();
+}
+
 std::int32_t TMfPlayer::Position() const {
   if (!IsOpen()) throw std::runtime_error("no movie is open");
   if (FStartAt >= 0 || !FStarted) return ToMs(FStartAt >= 0 ? FStartAt : 0);
   // Wine's clock reads 0 once the session has ended.
   if (FEnded) return ToMs(FLength);
-  TComRef<IMFClock> clock;
-  TComRef<IMFPresentationClock> presentation;
   MFTIME time = 0;
-  if (FAILED(FSession->GetClock(clock.put())) || FAILED(clock->QueryInterface(IID_PPV_ARGS(presentation.put()))) ||
-      FAILED(presentation->GetTime(&time))) {
-    throw std::runtime_error("the movie's clock cannot be read");
-  }
+  if (!ClockTime(time)) throw std::runtime_error("the movie's clock cannot be read");
   // Wine's clock runs on past the end until the session has drained its renderers.
   if (FLength > 0 && time > FLength) time = FLength;
   return ToMs(time < 0 ? 0 : time);
@@ -700,6 +723,7 @@ void TMfPlayer::Play() {
   FPauseOnStart = false;
   FEnded = false;
   FNotifyPending = true;
+  SetTimer(FNotify, kWatchTimer, kWatchMs, nullptr);
 }
 
 void TMfPlayer::Pause() noexcept {

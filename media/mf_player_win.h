@@ -85,6 +85,8 @@ class TMfPlayer {
   IMFTopologyNode* UprightNode() noexcept;
   void Opened(bool ok) noexcept;
   void Ended() noexcept;
+  void Watch() noexcept;
+  bool ClockTime(std::int64_t& time) const noexcept;
   void Notify(UINT value) noexcept;
   void Report(UINT value) noexcept;
   void ApplyRect() noexcept;
