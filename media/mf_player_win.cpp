@@ -40,6 +40,11 @@ constexpr UINT kAborted = WM_APP + 2;
 // presentation and never its own end; on Windows and mostly under Wine the session's follows within milliseconds.
 constexpr UINT_PTR kEndTimer = 1;
 constexpr UINT kEndGraceMs = 1000;
+// The last resort against a play that never ends: Wine's session, resumed under load, now and then runs its clock
+// past the end without a picture or an end. A clock this far past the movie's length ends the play.
+constexpr UINT_PTR kWatchTimer = 2;
+constexpr UINT kWatchMs = 500;
+constexpr std::int64_t kOverrunLimit = 2 * 10000000LL;
 
 // The enhanced video renderer's service, as evr.h names it (mingw-w64 ships no library that defines it).
 constexpr GUID kVideoRenderService = {0x1092a86c, 0xab1a, 0x459a, {0xa3, 0x36, 0x83, 0x1f, 0xbc, 0x4d, 0x11, 0xff}};
@@ -129,6 +134,20 @@ std::int32_t ToMs(std::int64_t hundredNs) { return static_cast<std::int32_t>(hun
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
+// Calls a handler of the player's owner, which may close or destroy the player: the handler is a copy, and
+// nothing of the player is touched afterwards. A failure of the owner's is no failure of the system's: it is
+// reported to a debugger and the player's message handling goes on.
+template <typename TArg>
+void Call(const std::function<void(TArg)>& handler, TArg arg) noexcept {
+  if (!handler) return;
+  const std::function<void(TArg)> copy = handler;
+  try {
+    copy(arg);
+  } catch (const std::exception& e) {
+    OutputDebugStringA(e.what());
+  }
+}
+
 void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
   if (session != nullptr) session->Shutdown();
   if (source != nullptr) source->Shutdown();
@@ -137,9 +156,15 @@ void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
 }
 
 // Shuts a session and its source down and lets them go. Wine's session may never come back from a shutdown once
-// a play has ended by itself: that costs a thread, not the GUI.
-void Retire(IMFMediaSession* session, IMFMediaSource* source) noexcept {
+// a play has ended by itself: then on a thread of its own, which that costs rather than the GUI. Otherwise here
+// and now (5 to 10 ms measured under Wine): a session still shutting down on another thread while its display
+// window is destroyed has hung the process.
+void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself) noexcept {
   if (session == nullptr && source == nullptr) return;
+  if (!endedByItself) {
+    ShutDown(session, source);
+    return;
+  }
   try {
     std::thread([session, source] {
       const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -323,12 +348,16 @@ LRESULT CALLBACK TMfPlayer::NotifyProc(HWND window, UINT msg, WPARAM wParam, LPA
       if (self != nullptr) self->Drain();
       return 0;
     case kAborted:
-      if (self != nullptr) self->Notify(MCI_NOTIFY_ABORTED);
+      if (self != nullptr) self->Report(MCI_NOTIFY_ABORTED);
       return 0;
     case WM_TIMER:
       if (wParam == kEndTimer) {
         KillTimer(window, kEndTimer);
         if (self != nullptr) self->Ended();
+        return 0;
+      }
+      if (wParam == kWatchTimer) {
+        if (self != nullptr) self->Watch();
         return 0;
       }
       break;
@@ -501,7 +530,7 @@ bool TMfPlayer::RestartWithoutSound() noexcept {
   FEvents->Detach();
   ReleaseInto(FEvents);
   FEvents = new TEvents(FNotify);
-  Retire(std::exchange(FSession, nullptr), nullptr);
+  Retire(std::exchange(FSession, nullptr), nullptr, false);
   return SUCCEEDED(Api().CreateMediaSession(nullptr, &FSession)) && SUCCEEDED(FEvents->Listen(FSession)) &&
          BuildTopology(false);
 }
@@ -537,11 +566,21 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
         ApplyRect();
       }
       return;
+    case MESessionStopped:
+      if (FResumeAt >= 0) {
+        PROPVARIANT start;
+        PropVariantInit(&start);
+        start.vt = VT_I8;
+        start.hVal.QuadPart = std::exchange(FResumeAt, -1);
+        if (FAILED(FSession->Start(&GUID_NULL, &start))) Notify(MCI_NOTIFY_FAILURE);
+      }
+      return;
     case MESessionStarted:
       if (SUCCEEDED(status)) {
         FStarted = true;
         FPlaying = true;
         FStartAt = -1;
+        if (std::exchange(FPauseOnStart, false)) FSession->Pause();
       } else if (FNotifyPending) {
         Notify(MCI_NOTIFY_FAILURE);
       }
@@ -559,6 +598,7 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
 
 void TMfPlayer::Ended() noexcept {
   KillTimer(FNotify, kEndTimer);
+  KillTimer(FNotify, kWatchTimer);
   if (FEnded) return;
   FPlaying = false;
   FEnded = true;
@@ -572,27 +612,18 @@ void TMfPlayer::Opened(bool ok) noexcept {
     FState = stOpened;
     ApplyRect();
   }
-  if (!OnOpened) return;
-  // The handler may close or destroy this player: nothing of it is touched afterwards.
-  const std::function<void(bool)> handler = OnOpened;
-  try {
-    handler(ok);
-  } catch (const std::exception& e) {
-    OutputDebugStringA(e.what());
-  }
+  Call(OnOpened, ok);
 }
 
 void TMfPlayer::Notify(UINT value) noexcept {
-  if (!FNotifyPending && value != MCI_NOTIFY_ABORTED) return;
+  if (!FNotifyPending) return;
   FNotifyPending = false;
-  if (!OnNotify) return;
-  const std::function<void(UINT)> handler = OnNotify;
-  try {
-    handler(value);
-  } catch (const std::exception& e) {
-    OutputDebugStringA(e.what());
-  }
+  Report(value);
 }
+
+// An aborted play is reported after its Close, when a new play may already be pending: it touches none of the
+// current one's state.
+void TMfPlayer::Report(UINT value) noexcept { Call(OnNotify, value); }
 
 void TMfPlayer::Close() noexcept {
   if (FEvents != nullptr) {
@@ -604,9 +635,10 @@ void TMfPlayer::Close() noexcept {
   ReleaseInto(FResolver);
   ReleaseInto(FVideoControl);
   ReleaseInto(FDescriptor);
-  Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr));
+  Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr), FEnded);
   if (FNotify != nullptr) {
     KillTimer(FNotify, kEndTimer);
+    KillTimer(FNotify, kWatchTimer);
     if (FNotifyPending) PostMessageW(FNotify, kAborted, 0, 0);
   }
   FNotifyPending = false;
@@ -617,23 +649,37 @@ void TMfPlayer::Close() noexcept {
   FUpright = false;
   FLength = 0;
   FStartAt = -1;
-  FStarted = FPlaying = FPaused = FEnded = false;
+  FResumeAt = -1;
+  FStarted = FPlaying = FPaused = FEnded = FPauseOnStart = false;
 }
 
 bool TMfPlayer::IsOpen() const { return FState == stOpened; }
+
+bool TMfPlayer::ClockTime(std::int64_t& time) const noexcept {
+  TComRef<IMFClock> clock;
+  TComRef<IMFPresentationClock> presentation;
+  MFTIME now = 0;
+  if (FSession == nullptr || FAILED(FSession->GetClock(clock.put())) ||
+      FAILED(clock->QueryInterface(IID_PPV_ARGS(presentation.put()))) || FAILED(presentation->GetTime(&now))) {
+    return false;
+  }
+  time = now;
+  return true;
+}
+
+void TMfPlayer::Watch() noexcept {
+  if (!FNotifyPending || !FStarted || FPaused || FStartAt >= 0 || FResumeAt >= 0 || FLength <= 0) return;
+  std::int64_t time = 0;
+  if (ClockTime(time) && time > FLength + kOverrunLimit) Ended();
+}
 
 std::int32_t TMfPlayer::Position() const {
   if (!IsOpen()) throw std::runtime_error("no movie is open");
   if (FStartAt >= 0 || !FStarted) return ToMs(FStartAt >= 0 ? FStartAt : 0);
   // Wine's clock reads 0 once the session has ended.
   if (FEnded) return ToMs(FLength);
-  TComRef<IMFClock> clock;
-  TComRef<IMFPresentationClock> presentation;
   MFTIME time = 0;
-  if (FAILED(FSession->GetClock(clock.put())) || FAILED(clock->QueryInterface(IID_PPV_ARGS(presentation.put()))) ||
-      FAILED(presentation->GetTime(&time))) {
-    throw std::runtime_error("the movie's clock cannot be read");
-  }
+  if (!ClockTime(time)) throw std::runtime_error("the movie's clock cannot be read");
   // Wine's clock runs on past the end until the session has drained its renderers.
   if (FLength > 0 && time > FLength) time = FLength;
   return ToMs(time < 0 ? 0 : time);
@@ -674,13 +720,18 @@ void TMfPlayer::Play() {
     throw std::runtime_error(text);
   }
   FPaused = false;
+  FPauseOnStart = false;
   FEnded = false;
   FNotifyPending = true;
+  SetTimer(FNotify, kWatchTimer, kWatchMs, nullptr);
 }
 
 void TMfPlayer::Pause() noexcept {
   if (!IsOpen()) return;
-  if (FPaused) {
+  if (FPaused && FPauseOnStart) {
+    FPauseOnStart = false;
+    FPaused = false;
+  } else if (FPaused) {
     // Stopped and started again where it stands: Wine 8's session never starts again from a pause, with or
     // without a position; from a stop it does, on Windows as well.
     std::int64_t at = FStartAt;
@@ -691,15 +742,19 @@ void TMfPlayer::Pause() noexcept {
         at = -1;
       }
     }
-    PROPVARIANT start;
-    PropVariantInit(&start);
-    if (at >= 0) {
-      start.vt = VT_I8;
-      start.hVal.QuadPart = at;
+    // The start follows the session's word that it stopped: given both at once, Wine's session now and then runs
+    // its clock without a picture and never reaches the end.
+    if (SUCCEEDED(FSession->Stop())) {
+      FResumeAt = at < 0 ? 0 : at;
+      FStartAt = FResumeAt;
+      FPaused = false;
     }
-    FSession->Stop();
-    if (SUCCEEDED(FSession->Start(&GUID_NULL, &start))) FPaused = false;
   } else if (FPlaying && SUCCEEDED(FSession->Pause())) {
+    FPaused = true;
+  } else if (!FPlaying && FNotifyPending) {
+    // Played, but not started yet: the pause waits for the start. Wine's session, given a pause and a stop
+    // before it has started, runs its clock without ever showing a picture or reaching the end.
+    FPauseOnStart = true;
     FPaused = true;
   }
 }

@@ -15,9 +15,10 @@
 // mfplat.dll and mf.dll are loaded at run time from the system folder only: editions without Media Foundation
 // ("N" editions) still start the program, which then plays what MCI plays.
 //
-// Nothing here waits for the session: opening resolves the file asynchronously, the session's events are
-// handed to the GUI thread through messages to a message-only window of the player's, and a closed session is shut down on a thread of its own
-// (Wine's session can take seconds, or never return, from a shutdown).
+// Nothing here waits on the session: opening resolves the file asynchronously, and the session's events are
+// handed to the GUI thread through messages to a message-only window of the player's. Closing shuts the session
+// down at once (milliseconds), except after a play that ended by itself, whose session Wine may never let go:
+// that one is shut down on a thread of its own.
 
 #include <windows.h>
 
@@ -84,7 +85,10 @@ class TMfPlayer {
   IMFTopologyNode* UprightNode() noexcept;
   void Opened(bool ok) noexcept;
   void Ended() noexcept;
+  void Watch() noexcept;
+  bool ClockTime(std::int64_t& time) const noexcept;
   void Notify(UINT value) noexcept;
+  void Report(UINT value) noexcept;
   void ApplyRect() noexcept;
 
   HWND FDisplay;
@@ -115,6 +119,9 @@ class TMfPlayer {
   bool FPlaying = false;
   bool FPaused = false;
   bool FEnded = false;
+  bool FPauseOnStart = false;
+  // Where a resumed play starts once the session has stopped (100 ns); -1: no resume under way.
+  std::int64_t FResumeAt = -1;
   bool FNotifyPending = false;
   RECT FRect{0, 0, 0, 0};
 };

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,7 @@ struct TProbeRun {
   std::string Output;
   bool Done = false;
   bool CallbackAfterClose = false;
+  std::vector<std::string> Notified;
   DWORD ExitCode = 0;
 
   bool Has(const std::string& key) const { return Values.count(key) != 0; }
@@ -50,7 +52,9 @@ struct TProbeRun {
 // Runs the probe on a clip and waits for it (at most 60 s: under load a probe's Wine start alone takes seconds).
 TProbeRun RunProbe(const std::string& clip, const std::wstring& scenario) {
   TProbeRun run;
-  const std::wstring outName = Beside((L"mf_probe_" + Widen(clip) + L"_" + scenario + L".txt").c_str());
+  // A name of its own per run: a probe of an earlier run that Wine has not let go of yet may still hold its file.
+  const std::wstring outName = Beside((L"mf_probe_" + Widen(clip) + L"_" + scenario + L"_" +
+                                       std::to_wstring(GetCurrentProcessId()) + L".txt").c_str());
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE out = CreateFileW(outName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -81,11 +85,14 @@ TProbeRun RunProbe(const std::string& clip, const std::wstring& scenario) {
   std::stringstream all;
   all << in.rdbuf();
   run.Output = all.str();
+  in.close();
+  DeleteFileW(outName.c_str());
   std::istringstream lines(run.Output);
   std::string line;
   while (std::getline(lines, line)) {
     if (line == "done") run.Done = true;
     if (line == "callback after close") run.CallbackAfterClose = true;
+    if (line.rfind("notified ", 0) == 0) run.Notified.push_back(line.substr(9));
     const auto space = line.find(' ');
     if (space != std::string::npos && line.find_first_not_of("0123456789-", space + 1) == std::string::npos) {
       run.Values[line.substr(0, space)] = std::atoll(line.c_str() + space + 1);
@@ -172,7 +179,8 @@ TEST(MfPlayer, PauseHoldsThePlayAndResumesIt) {
   ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
   ASSERT_EQ(run["opened"], 1);
   ASSERT_TRUE(run.Has("after_pause"));
-  EXPECT_LT(run["paused_at"], 1500);
+  EXPECT_GE(run["paused_at"], 500);
+  EXPECT_LT(run["paused_at"], 2000);
   EXPECT_NEAR(run["after_pause"], run["paused_at"], 100);
   EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
   // The held second is added to the play.
@@ -217,6 +225,15 @@ TEST(MfPlayer, ClosingAPendingOpenCallsNothingBack) {
   SCOPED_TRACE(run.Output);
   EXPECT_TRUE(run.Done) << "exit code " << run.ExitCode;
   EXPECT_FALSE(run.CallbackAfterClose);
+}
+
+// A play closed while it runs is reported once, as aborted, after the Close; never as finished.
+TEST(MfPlayer, ClosingAPlayReportsItAbortedOnce) {
+  const TProbeRun run = RunProbe("halves.mp4", L"close-playing");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_EQ(run.Notified, std::vector<std::string>{std::to_string(MCI_NOTIFY_ABORTED)});
 }
 
 }  // namespace

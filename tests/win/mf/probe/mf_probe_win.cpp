@@ -2,7 +2,7 @@
 // with "done". The media tests run it as a process of its own per case: under Wine 8 a process that has shown
 // Media Foundation video dies with a segmentation fault after its end, which would take the test binary's exit
 // status with it.
-//   mf_probe.exe <file> play | seek <ms> | pause | close-pending
+//   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing
 #include <windows.h>
 // After windows.h, which they build on.
 #include <mmsystem.h>
@@ -93,6 +93,12 @@ void Opened(bool ok) {
 }
 
 void Notified(UINT value) {
+  if (Probe->Scenario == L"close-playing") {
+    // Every report, however many come: one abort is what a closed play owes.
+    std::printf("notified %u\n", value);
+    std::fflush(stdout);
+    return;
+  }
   Say("first_clock", Probe->FirstClock);
   if (Probe->Colour >= 0) {
     Say("first_colour", Probe->FirstColour);
@@ -111,12 +117,19 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (wParam == kLookTimer) {
         if (Probe->Player && Probe->FirstClock < 0) {
           Probe->FirstClock = Probe->Player->Position();
-          if (Probe->Scenario == L"pause") {
-            // Held for a second: the clock must stand still meanwhile.
-            Probe->Player->Pause();
-            Probe->PausedAt = Probe->Player->Position();
-            SetTimer(window, kResumeTimer, 1000, nullptr);
+          if (Probe->Scenario == L"close-playing") {
+            KillTimer(window, kLookTimer);
+            Probe->Player->Close();
+            SetTimer(window, kQuietTimer, 1500, nullptr);
+            return 0;
           }
+        }
+        if (Probe->Player && Probe->Scenario == L"pause" && Probe->PausedAt < 0 &&
+            Probe->Player->Position() >= 500) {
+          // Held for a second half a second into the play: the clock must stand still meanwhile.
+          Probe->Player->Pause();
+          Probe->PausedAt = Probe->Player->Position();
+          SetTimer(window, kResumeTimer, 1000, nullptr);
         }
         if (Probe->Player && Probe->Player->HasVideo()) {
           const long long colour = ScreenColour();
