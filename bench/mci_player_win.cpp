@@ -1,17 +1,58 @@
 // The least a program can do to show a movie through MCI: a borderless 1024x768 popup, the file opened with
 // the device type the system chooses, its video directed into the popup, played once. The yardstick for the
 // saver's own CPU time, start-up and memory while it plays a movie.
-//   mci_player.exe [/poll] <movie file>
+//   mci_player.exe [/poll] [/repeat] <movie file>...
 // With /poll it also reads the cursor position on a 1 ms window timer, as a saver that ends on mouse movement
 // must: the least any such saver can cost, since under Wine each tick costs more than the movie itself.
+// With /repeat it plays the files in turn, closing each device and opening the next, until a key: the yardstick
+// for what a night of movie changes leaves behind in the system's own players.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <mmsystem.h>
 #include <digitalv.h>
 #include <shellapi.h>
 
+#include <vector>
+
 namespace {
 constexpr UINT_PTR kPollTimer = 1;
+
+struct TPlayer {
+  HWND Window = nullptr;
+  std::vector<const wchar_t*> Files;
+  std::size_t Next = 0;
+  bool Repeat = false;
+  MCIDEVICEID Device = 0;
+};
+TPlayer Player;
+
+template <typename TParms>
+MCIERROR Send(MCIDEVICEID device, UINT command, DWORD flags, TParms& parms) {
+  return mciSendCommandW(device, command, flags, reinterpret_cast<DWORD_PTR>(&parms));
+}
+
+void CloseDevice() {
+  if (Player.Device == 0) return;
+  MCI_GENERIC_PARMS close{};
+  Send(Player.Device, MCI_CLOSE, MCI_WAIT, close);
+  Player.Device = 0;
+}
+
+// Opens the next file into the window and plays it with a notification; 0 or the failing command's error.
+MCIERROR PlayNext() {
+  CloseDevice();
+  MCI_OPEN_PARMSW open{};
+  open.lpstrElementName = Player.Files[Player.Next];
+  Player.Next = (Player.Next + 1) % Player.Files.size();
+  if (const MCIERROR error = Send(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, open)) return error;
+  Player.Device = open.wDeviceID;
+  MCI_DGV_WINDOW_PARMSW target{};
+  target.hWnd = Player.Window;
+  Send(Player.Device, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_WAIT, target);
+  MCI_PLAY_PARMS play{};
+  play.dwCallback = reinterpret_cast<DWORD_PTR>(Player.Window);
+  return Send(Player.Device, MCI_PLAY, MCI_NOTIFY, play);
+}
 
 LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
   switch (msg) {
@@ -21,7 +62,12 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case MM_MCINOTIFY:
-      DestroyWindow(window);
+      // Only the end of a play moves on; a play cut short by the close of its device notifies too.
+      if (Player.Repeat && wParam == MCI_NOTIFY_SUCCESSFUL) {
+        if (PlayNext() != 0) DestroyWindow(window);
+      } else if (!Player.Repeat) {
+        DestroyWindow(window);
+      }
       return 0;
     case WM_KEYDOWN:
       DestroyWindow(window);
@@ -33,19 +79,23 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
       return DefWindowProcW(window, msg, wParam, lParam);
   }
 }
-
-template <typename TParms>
-MCIERROR Send(MCIDEVICEID device, UINT command, DWORD flags, TParms& parms) {
-  return mciSendCommandW(device, command, flags, reinterpret_cast<DWORD_PTR>(&parms));
-}
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv == nullptr || argc < 2) return 2;
-  const bool poll = argc >= 3 && lstrcmpiW(argv[1], L"/poll") == 0;
-  const wchar_t* movie = argv[poll ? 2 : 1];
+  if (argv == nullptr) return 2;
+  bool poll = false;
+  for (int i = 1; i < argc; ++i) {
+    if (lstrcmpiW(argv[i], L"/poll") == 0) {
+      poll = true;
+    } else if (lstrcmpiW(argv[i], L"/repeat") == 0) {
+      Player.Repeat = true;
+    } else {
+      Player.Files.push_back(argv[i]);
+    }
+  }
+  if (Player.Files.empty()) return 2;
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -54,29 +104,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   wc.lpszClassName = L"CinelleBenchPlayer";
   if (!RegisterClassExW(&wc)) return 3;
-  HWND window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mci_player", WS_POPUP | WS_VISIBLE, 0, 0,
-                                1024, 768, nullptr, nullptr, instance, nullptr);
-  if (window == nullptr) return 3;
-
-  MCI_OPEN_PARMSW open{};
-  open.lpstrElementName = movie;
-  if (Send(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, open) != 0) return 4;
-  MCI_DGV_WINDOW_PARMSW target{};
-  target.hWnd = window;
-  Send(open.wDeviceID, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_WAIT, target);
-  MCI_PLAY_PARMS play{};
-  play.dwCallback = reinterpret_cast<DWORD_PTR>(window);
-  if (Send(open.wDeviceID, MCI_PLAY, MCI_NOTIFY, play) != 0) return 5;
-
-  if (poll && SetTimer(window, kPollTimer, 1, nullptr) == 0) return 6;
+  Player.Window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mci_player", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  1024, 768, nullptr, nullptr, instance, nullptr);
+  if (Player.Window == nullptr) return 3;
+  if (PlayNext() != 0) return 4;
+  if (poll && SetTimer(Player.Window, kPollTimer, 1, nullptr) == 0) return 6;
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  MCI_GENERIC_PARMS close{};
-  Send(open.wDeviceID, MCI_CLOSE, MCI_WAIT, close);
+  CloseDevice();
   LocalFree(argv);
   return 0;
 }
