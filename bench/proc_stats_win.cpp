@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,8 +55,31 @@ long CountWindows(DWORD process) {
   return count.Count;
 }
 
+struct TTypeCount {
+  long Count = 0;
+  USHORT Sample = 0;  // one handle of the kind, to learn the kind's name from
+};
+
+// The name of the kind of object a handle of another process refers to; empty when it cannot be learnt.
+std::wstring TypeName(HANDLE process, USHORT value) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(process, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value)), GetCurrentProcess(), &copy, 0,
+                       FALSE, DUPLICATE_SAME_ACCESS)) {
+    return {};
+  }
+  alignas(PUBLIC_OBJECT_TYPE_INFORMATION) unsigned char buffer[1024];
+  ULONG length = 0;
+  std::wstring name;
+  if (NtQueryObject(copy, ObjectTypeInformation, buffer, sizeof buffer, &length) >= 0) {
+    const auto* info = reinterpret_cast<const PUBLIC_OBJECT_TYPE_INFORMATION*>(buffer);
+    name.assign(info->TypeName.Buffer, info->TypeName.Length / sizeof(wchar_t));
+  }
+  CloseHandle(copy);
+  return name;
+}
+
 // The process's entries in the system's handle table, in all and by object type; -1 when the table cannot be read.
-long CountTableHandles(DWORD process, std::map<int, long>& byType) {
+long CountTableHandles(DWORD process, std::map<int, TTypeCount>& byType) {
   constexpr NTSTATUS kLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
   std::vector<unsigned char> buffer(1 << 16);
   NTSTATUS status = kLengthMismatch;
@@ -71,7 +95,9 @@ long CountTableHandles(DWORD process, std::map<int, long>& byType) {
   for (ULONG i = 0; i < table->Count; ++i) {
     if (table->Handle[i].OwnerPid != process) continue;
     ++count;
-    ++byType[table->Handle[i].ObjectType];
+    TTypeCount& kind = byType[table->Handle[i].ObjectType];
+    ++kind.Count;
+    kind.Sample = table->Handle[i].HandleValue;
   }
   return count;
 }
@@ -106,7 +132,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fputs("proc_stats: no such process\n", stderr);
     return 3;
   }
-  const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+  const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_DUP_HANDLE, FALSE, id);
   if (process == nullptr) {
     std::fprintf(stderr, "proc_stats: cannot open process %lu (error %lu)\n", id, GetLastError());
     return 4;
@@ -118,17 +144,21 @@ int wmain(int argc, wchar_t** argv) {
                   GetProcessHandleCount(process, &handles);
   const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
   const DWORD user = GetGuiResources(process, GR_USEROBJECTS);
+  std::map<int, TTypeCount> byType;
+  const long tableHandles = CountTableHandles(id, byType);
+  // The kinds first, on a line of their own: the figures are the last line.
+  std::printf("handle types (index:count):");
+  for (const auto& [type, kind] : byType) {
+    std::printf(" %d:%ld", type, kind.Count);
+    if (kind.Count >= 100) std::printf("(%ls)", TypeName(process, kind.Sample).c_str());
+  }
+  std::printf("\n");
   CloseHandle(process);
   if (!ok) {
     std::fprintf(stderr, "proc_stats: cannot read process %lu (error %lu)\n", id, GetLastError());
     return 5;
   }
-  std::map<int, long> byType;
-  const long tableHandles = CountTableHandles(id, byType);
-  // The kinds first, on a line of their own: the figures are the last line.
-  std::printf("handle types (index:count):");
-  for (const auto& [type, n] : byType) std::printf(" %d:%ld", type, n);
-  std::printf("\nprivate=%llu handles=%lu table_handles=%ld gdi=%lu user=%lu windows=%ld\n",
+  std::printf("private=%llu handles=%lu table_handles=%ld gdi=%lu user=%lu windows=%ld\n",
               static_cast<unsigned long long>(memory.PrivateUsage), handles, tableHandles, gdi, user,
               CountWindows(id));
   return 0;

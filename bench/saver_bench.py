@@ -32,12 +32,26 @@ TARGETS = {"steady": 1.05, "startup": 1.5, "memory": 1.20}
 CENTRE = (512, 384)
 
 
+def ancestors():
+    """This process and those that started it: they name the prefix too, but their time is the benchmark's."""
+    pids, pid = set(), os.getpid()
+    while pid > 1 and pid not in pids:
+        pids.add(pid)
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                pid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            break
+    return pids
+
+
 def prefix_pids(prefix):
     """Processes whose environment names this Wine prefix (the server inherits it from the first program)."""
     needle = b"WINEPREFIX=" + prefix.encode()
     pids = []
+    own = ancestors()
     for entry in os.listdir("/proc"):
-        if not entry.isdigit():
+        if not entry.isdigit() or int(entry) in own:
             continue
         try:
             with open(f"/proc/{entry}/environ", "rb") as f:

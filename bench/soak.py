@@ -8,7 +8,8 @@ other than the last one seen (two looks in a row, so that a flash of a panel sho
     -- wine C:\\...\\Cinelle.scr /s
 --name is the executable's name for proc_stats, --point the screen point where the clips show.
 
-Target: after the first 20 changes no figure grows by more than 1 % (private memory: 1 MiB, if that is more).
+Target: after the first 20 changes no figure grows by more than 1 % (private memory: 1 MiB, if that is more),
+judged on the lowest sample of each half of the samples after them.
 A figure that reads 0 in every sample is reported as not available and not judged (Wine 8 answers some with 0).
 Exits 1 when a figure grows beyond that or the saver stops changing movies.
 """
@@ -119,24 +120,31 @@ def main():
                 print("the program did not end on a key; killed")
 
     print(f"colours of the first 30 movies: {''.join(seen[:30])}")
-    base = next((s for s in samples if s["changes"] >= args.warmup), None)
-    if base is None or base is samples[-1]:
+    after = [s for s in samples if s["changes"] >= args.warmup]
+    if len(after) < 4:
         raise RuntimeError("too few samples after the warm-up to judge growth")
+    # Memory swings by tens of megabytes with what the players buffer at the moment of a sample: what stays is the
+    # low-water mark, so the lowest sample of the second half is set against the lowest of the first.
+    half = len(after) // 2
+    first, second = after[:half], after[half:]
     grown = False
-    print(f"growth from change {base['changes']} to change {samples[-1]['changes']} "
-          f"({samples[-1]['seconds'] - base['seconds']:.0f} s):")
+    print(f"growth after change {args.warmup}: the lowest sample of changes {first[0]['changes']} to "
+          f"{first[-1]['changes']} against the lowest of changes {second[0]['changes']} to {second[-1]['changes']} "
+          f"({after[-1]['seconds'] - after[0]['seconds']:.0f} s in all):")
     for f in FIGURES:
         if all(s[f] == 0 for s in samples):
             print(f"  {f:<13} not available: 0 in every sample")
             continue
-        later = [s[f] for s in samples if s["changes"] >= base["changes"]]
-        delta = samples[-1][f] - base[f]
-        limit = allowance(f, base[f])
+        low1 = min(s[f] for s in first)
+        low2 = min(s[f] for s in second)
+        delta = low2 - low1
+        limit = allowance(f, low1)
         bad = delta > limit
         grown = grown or bad
         unit = (lambda v: f"{v / MIB:.2f} MiB") if f == "private" else (lambda v: f"{v:.0f}")
-        print(f"  {f:<13} {unit(base[f])} -> {unit(samples[-1][f])}, highest {unit(max(later))}: "
-              f"{'+' if delta >= 0 else ''}{unit(delta)} (allowed {unit(limit)}){'  GREW' if bad else ''}")
+        print(f"  {f:<13} {unit(low1)} -> {unit(low2)} ({'+' if delta >= 0 else ''}{unit(delta)}, allowed "
+              f"{unit(limit)}{', GREW' if bad else ''}); at change {after[0]['changes']} {unit(after[0][f])}, "
+              f"at the end {unit(after[-1][f])}, highest {unit(max(s[f] for s in after))}")
     return 1 if grown else 0
 
 
