@@ -24,37 +24,41 @@ struct TPlayer {
   bool Repeat = false;
   MCIDEVICEID Device = 0;
 };
-TPlayer Player;
 
 template <typename TParms>
 MCIERROR Send(MCIDEVICEID device, UINT command, DWORD flags, TParms& parms) {
   return mciSendCommandW(device, command, flags, reinterpret_cast<DWORD_PTR>(&parms));
 }
 
-void CloseDevice() {
-  if (Player.Device == 0) return;
+void CloseDevice(TPlayer& player) {
+  if (player.Device == 0) return;
   MCI_GENERIC_PARMS close{};
-  Send(Player.Device, MCI_CLOSE, MCI_WAIT, close);
-  Player.Device = 0;
+  Send(player.Device, MCI_CLOSE, MCI_WAIT, close);
+  player.Device = 0;
 }
 
 // Opens the next file into the window and plays it with a notification; 0 or the failing command's error.
-MCIERROR PlayNext() {
-  CloseDevice();
+MCIERROR PlayNext(TPlayer& player) {
+  CloseDevice(player);
   MCI_OPEN_PARMSW open{};
-  open.lpstrElementName = Player.Files[Player.Next];
-  Player.Next = (Player.Next + 1) % Player.Files.size();
+  open.lpstrElementName = player.Files[player.Next];
+  player.Next = (player.Next + 1) % player.Files.size();
   if (const MCIERROR error = Send(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, open)) return error;
-  Player.Device = open.wDeviceID;
+  player.Device = open.wDeviceID;
   MCI_DGV_WINDOW_PARMSW target{};
-  target.hWnd = Player.Window;
-  Send(Player.Device, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_WAIT, target);
+  target.hWnd = player.Window;
+  Send(player.Device, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_WAIT, target);
   MCI_PLAY_PARMS play{};
-  play.dwCallback = reinterpret_cast<DWORD_PTR>(Player.Window);
-  return Send(Player.Device, MCI_PLAY, MCI_NOTIFY, play);
+  play.dwCallback = reinterpret_cast<DWORD_PTR>(player.Window);
+  return Send(player.Device, MCI_PLAY, MCI_NOTIFY, play);
 }
 
 LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  if (msg == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* player = reinterpret_cast<TPlayer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (msg) {
     case WM_TIMER: {
       POINT p;
@@ -63,9 +67,10 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case MM_MCINOTIFY:
       // Only the end of a play moves on; a play cut short by the close of its device notifies too.
-      if (Player.Repeat && wParam == MCI_NOTIFY_SUCCESSFUL) {
-        if (PlayNext() != 0) DestroyWindow(window);
-      } else if (!Player.Repeat) {
+      if (player == nullptr) return 0;
+      if (player->Repeat && wParam == MCI_NOTIFY_SUCCESSFUL) {
+        if (PlayNext(*player) != 0) DestroyWindow(window);
+      } else if (!player->Repeat) {
         DestroyWindow(window);
       }
       return 0;
@@ -85,17 +90,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr) return 2;
+  TPlayer player;
   bool poll = false;
   for (int i = 1; i < argc; ++i) {
     if (lstrcmpiW(argv[i], L"/poll") == 0) {
       poll = true;
     } else if (lstrcmpiW(argv[i], L"/repeat") == 0) {
-      Player.Repeat = true;
+      player.Repeat = true;
     } else {
-      Player.Files.push_back(argv[i]);
+      player.Files.push_back(argv[i]);
     }
   }
-  if (Player.Files.empty()) return 2;
+  if (player.Files.empty()) return 2;
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -104,18 +110,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   wc.lpszClassName = L"CinelleBenchPlayer";
   if (!RegisterClassExW(&wc)) return 3;
-  Player.Window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mci_player", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  1024, 768, nullptr, nullptr, instance, nullptr);
-  if (Player.Window == nullptr) return 3;
-  if (PlayNext() != 0) return 4;
-  if (poll && SetTimer(Player.Window, kPollTimer, 1, nullptr) == 0) return 6;
+  player.Window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mci_player", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  1024, 768, nullptr, nullptr, instance, &player);
+  if (player.Window == nullptr) return 3;
+  if (PlayNext(player) != 0) return 4;
+  if (poll && SetTimer(player.Window, kPollTimer, 1, nullptr) == 0) return 6;
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  CloseDevice();
+  CloseDevice(player);
   LocalFree(argv);
   return 0;
 }
