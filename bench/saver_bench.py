@@ -178,8 +178,11 @@ def run_once(spec, prefix, seconds, settle, screen):
             raise RuntimeError(f"{label}: ended before the end of its {seconds}-second window")
         win = find_window(window)
         if win:
-            subprocess.run(["xdotool", "windowfocus", "--sync", win], check=False, timeout=10,
-                           stderr=subprocess.DEVNULL)
+            try:
+                subprocess.run(["xdotool", "windowfocus", "--sync", win], check=False, timeout=10,
+                               stderr=subprocess.DEVNULL)
+            except subprocess.TimeoutExpired:
+                pass  # the key goes wherever the focus is; a program that misses it is ended below
             subprocess.run(["xdotool", "key", "space"], check=False)
         proc.wait(20)
         return {
