@@ -1,0 +1,267 @@
+"""Start-up, steady CPU and peak memory of a program that shows a movie under Wine, against floor programs
+measured in the same run, in alternating rounds (program, floor 1, floor 2, program, ...).
+
+Each run:
+  - start-up: wall time and CPU from the start of the process to the first frame on the screen, read from the
+    screen (the centre pixel turns red: the clip's first second is solid red);
+  - steady: CPU per second between settle seconds after the first frame and the end of a window of the given
+    seconds from the first frame;
+  - peak memory: the peak resident size of the started process.
+CPU is that of every process the run starts (a cpuacct cgroup keeps the time of those that have ended, such as a
+helper process) plus the time the prefix's server and services, already up before the run, spend during it.
+
+  saver_bench.py [--rounds N] [--seconds S] [--settle T] [--prefix WINEPREFIX] [--title TEXT] RUN FLOOR...
+  RUN and FLOOR: label|window name|judged against|program|argument...
+The first is the program under test; a floor's third field names the figures a target is set against it for
+(steady, startup, memory, comma separated; empty for none).
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xscreen import Screen, colour_name  # noqa: E402
+
+CGROUP_ROOT = "/sys/fs/cgroup/cpuacct"
+TICKS = os.sysconf("SC_CLK_TCK")
+TARGETS = {"steady": 1.05, "startup": 1.5, "memory": 1.20}
+CENTRE = (512, 384)
+
+
+def ancestors():
+    """This process and those that started it: they name the prefix too, but their time is the benchmark's."""
+    pids, pid = set(), os.getpid()
+    while pid > 1 and pid not in pids:
+        pids.add(pid)
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                pid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            break
+    return pids
+
+
+def prefix_pids(prefix):
+    """Processes whose environment names this Wine prefix (the server inherits it from the first program)."""
+    needle = b"WINEPREFIX=" + prefix.encode()
+    pids = []
+    own = ancestors()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in own:
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if needle in f.read().split(b"\0"):
+                    pids.append(int(entry))
+        except OSError:
+            pass
+    return pids
+
+
+def pid_ticks(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+class CpuMeter:
+    """CPU seconds of one run: its own cgroup plus the already running processes of the prefix."""
+
+    def __init__(self, prefix, label):
+        self.path = f"{CGROUP_ROOT}/cinelle-bench-{os.getpid()}-{label}"
+        os.makedirs(self.path, exist_ok=True)
+        self.shared = {}
+        for pid in prefix_pids(prefix):
+            t = pid_ticks(pid)
+            if t is not None:
+                self.shared[pid] = t
+
+    def join(self):
+        """In the child before exec: it and everything it starts are counted."""
+        with open(f"{self.path}/cgroup.procs", "w") as f:
+            f.write(str(os.getpid()))
+
+    def seconds(self):
+        with open(f"{self.path}/cpuacct.usage") as f:
+            own = int(f.read()) / 1e9
+        shared = 0
+        for pid, start in self.shared.items():
+            t = pid_ticks(pid)
+            if t is not None:
+                shared += t - start
+        return own + shared / TICKS
+
+    def members(self):
+        with open(f"{self.path}/cgroup.procs") as f:
+            return [int(p) for p in f.read().split()]
+
+    def remove(self):
+        for pid in self.members():
+            try:
+                os.kill(pid, 9)
+            except OSError:
+                pass
+        for _ in range(50):
+            try:
+                os.rmdir(self.path)
+                return
+            except OSError:
+                time.sleep(0.1)
+
+
+def find_window(name):
+    out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        if f'"{name}"' in line and "1024x768+0+0" in line:
+            return line.split()[0]
+    return None
+
+
+class Child:
+    """A started program, reaped with wait4 so that its peak memory is kept."""
+
+    def __init__(self, argv, preexec):
+        self.pid = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                    preexec_fn=preexec).pid
+        self.status = None
+        self.peak_kib = 0
+
+    def ended(self):
+        if self.status is None:
+            pid, status, usage = os.wait4(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.status, self.peak_kib = status, usage.ru_maxrss
+        return self.status is not None
+
+    def wait(self, timeout):
+        end = time.monotonic() + timeout
+        while not self.ended():
+            if time.monotonic() > end:
+                os.kill(self.pid, 9)
+                end = float("inf")
+            time.sleep(0.05)
+
+
+def run_once(spec, prefix, seconds, settle, screen):
+    label, window, _, argv = spec
+    subprocess.run(["xsetroot", "-solid", "black"], check=False)
+    subprocess.run(["xdotool", "mousemove", str(CENTRE[0]), str(CENTRE[1])], check=False)
+    meter = CpuMeter(prefix, label.replace(" ", "_").replace("+", "_"))
+    try:
+        start = time.monotonic()
+        proc = Child(argv, meter.join)
+        first = None
+        while time.monotonic() - start < 60:
+            if colour_name(screen.pixel(*CENTRE)) == "R":
+                first = time.monotonic()
+                break
+            if proc.ended():
+                break
+            time.sleep(0.002)
+        if first is None:
+            raise RuntimeError(f"{label}: no first frame on the screen within 60 s (status {proc.status})")
+        startup_cpu = meter.seconds()
+        time.sleep(max(0.0, first + settle - time.monotonic()))
+        cpu_a = meter.seconds()
+        t_a = time.monotonic()
+        time.sleep(max(0.0, first + seconds - time.monotonic()))
+        cpu_b = meter.seconds()
+        t_b = time.monotonic()
+        if proc.ended():
+            raise RuntimeError(f"{label}: ended before the end of its {seconds}-second window")
+        win = find_window(window)
+        if win:
+            try:
+                subprocess.run(["xdotool", "windowfocus", "--sync", win], check=False, timeout=10,
+                               stderr=subprocess.DEVNULL)
+            except subprocess.TimeoutExpired:
+                pass  # the key goes wherever the focus is; a program that misses it is ended below
+            subprocess.run(["xdotool", "key", "space"], check=False)
+        proc.wait(20)
+        return {
+            "startup_wall": first - start,
+            "startup_cpu": startup_cpu,
+            "steady": (cpu_b - cpu_a) / (t_b - t_a),
+            "memory": proc.peak_kib,
+        }
+    finally:
+        meter.remove()
+
+
+def parse_spec(text):
+    fields = text.split("|")
+    if len(fields) < 4:
+        raise SystemExit(f"saver_bench: bad run {text!r}")
+    judged = [k for k in fields[2].split(",") if k]
+    for k in judged:
+        if k not in TARGETS:
+            raise SystemExit(f"saver_bench: unknown figure {k!r}")
+    return fields[0], fields[1], judged, fields[3:]
+
+
+def spread(values, fmt):
+    return f"{fmt.format(statistics.median(values))} [{fmt.format(min(values))}..{fmt.format(max(values))}]"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--seconds", type=float, default=20)
+    ap.add_argument("--settle", type=float, default=5)
+    ap.add_argument("--prefix", default=os.environ.get("WINEPREFIX", ""))
+    ap.add_argument("--title", default="")
+    ap.add_argument("specs", nargs="+")
+    args = ap.parse_args()
+    if len(args.specs) < 2:
+        raise SystemExit("saver_bench: a program and at least one floor")
+    specs = [parse_spec(s) for s in args.specs]
+    screen = Screen(os.environ.get("DISPLAY"))
+    results = {s[0]: [] for s in specs}
+    for r in range(args.rounds):
+        for spec in specs:
+            res = run_once(spec, args.prefix, args.seconds, args.settle, screen)
+            results[spec[0]].append(res)
+            print(f"  round {r + 1} {spec[0]}: start-up {res['startup_wall']:.2f} s wall, "
+                  f"{res['startup_cpu']:.2f} s CPU; steady {res['steady'] * 1000:.0f} ms CPU/s; "
+                  f"peak {res['memory']} KiB", flush=True)
+
+    program = specs[0][0]
+    figures = [("steady", "steady CPU per second", "ms", 1000, "{:.0f}"),
+               ("startup_wall", "start-up to first frame, wall", "s", 1, "{:.2f}"),
+               ("startup_cpu", "start-up to first frame, CPU", "s", 1, "{:.2f}"),
+               ("memory", "peak memory", "KiB", 1, "{:.0f}")]
+    if args.title:
+        print(args.title)
+    print(f"medians of {args.rounds} alternating rounds [min..max]")
+    for key, name, unit, scale, fmt in figures:
+        print(f"{name} ({unit}):")
+        for spec in specs:
+            print(f"  {spec[0]:<24} {spread([x[key] * scale for x in results[spec[0]]], fmt)}")
+    print("ratios, each round against the floor run next to it [min..max]:")
+    for spec in specs[1:]:
+        floor = spec[0]
+        for key, name, _, _, _ in figures:
+            ratios = [p[key] / f[key] for p, f in zip(results[program], results[floor]) if f[key] > 0]
+            if not ratios:
+                continue
+            kind = "startup" if key.startswith("startup") else key
+            target = f"  (target <= {TARGETS[kind]:.2f})" if kind in spec[2] else ""
+            verdict = ""
+            if target:
+                verdict = "  met" if statistics.median(ratios) <= TARGETS[kind] else "  MISSED"
+            print(f"  {program} / {floor}, {name}: {spread(ratios, '{:.2f}')}{target}{verdict}")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except RuntimeError as e:
+        print(f"saver_bench: {e}", file=sys.stderr)
+        sys.exit(1)
