@@ -8,5 +8,5 @@
 
 #include "media/movie_chooser.h"
 
-// A second player drawing into display; null when this program has none that can start here.
+// A second player drawing into display; null when this program has none.
 std::unique_ptr<TSecondDevice> MakeSecondDevice(HWND display);
