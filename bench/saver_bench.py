@@ -149,8 +149,8 @@ class Child:
             time.sleep(0.05)
 
 
-def run_once(spec, prefix, seconds, settle, screen):
-    label, window, _, argv = spec
+def run_once(run, prefix, seconds, settle, screen):
+    label, window, _, argv = run
     subprocess.run(["xsetroot", "-solid", "black"], check=False)
     subprocess.run(["xdotool", "mousemove", str(CENTRE[0]), str(CENTRE[1])], check=False)
     meter = CpuMeter(prefix, label.replace(" ", "_").replace("+", "_"))
@@ -195,7 +195,7 @@ def run_once(spec, prefix, seconds, settle, screen):
         meter.remove()
 
 
-def parse_spec(text):
+def parse_run(text):
     fields = text.split("|")
     if len(fields) < 4:
         raise SystemExit(f"saver_bench: bad run {text!r}")
@@ -217,22 +217,22 @@ def main():
     ap.add_argument("--settle", type=float, default=5)
     ap.add_argument("--prefix", default=os.environ.get("WINEPREFIX", ""))
     ap.add_argument("--title", default="")
-    ap.add_argument("specs", nargs="+")
+    ap.add_argument("runs", nargs="+")
     args = ap.parse_args()
-    if len(args.specs) < 2:
+    if len(args.runs) < 2:
         raise SystemExit("saver_bench: a program and at least one floor")
-    specs = [parse_spec(s) for s in args.specs]
+    runs = [parse_run(s) for s in args.runs]
     screen = Screen(os.environ.get("DISPLAY"))
-    results = {s[0]: [] for s in specs}
+    results = {s[0]: [] for s in runs}
     for r in range(args.rounds):
-        for spec in specs:
-            res = run_once(spec, args.prefix, args.seconds, args.settle, screen)
-            results[spec[0]].append(res)
-            print(f"  round {r + 1} {spec[0]}: start-up {res['startup_wall']:.2f} s wall, "
+        for run in runs:
+            res = run_once(run, args.prefix, args.seconds, args.settle, screen)
+            results[run[0]].append(res)
+            print(f"  round {r + 1} {run[0]}: start-up {res['startup_wall']:.2f} s wall, "
                   f"{res['startup_cpu']:.2f} s CPU; steady {res['steady'] * 1000:.0f} ms CPU/s; "
                   f"peak {res['memory']} KiB", flush=True)
 
-    program = specs[0][0]
+    program = runs[0][0]
     figures = [("steady", "steady CPU per second", "ms", 1000, "{:.0f}"),
                ("startup_wall", "start-up to first frame, wall", "s", 1, "{:.2f}"),
                ("startup_cpu", "start-up to first frame, CPU", "s", 1, "{:.2f}"),
@@ -242,17 +242,17 @@ def main():
     print(f"medians of {args.rounds} alternating rounds [min..max]")
     for key, name, unit, scale, fmt in figures:
         print(f"{name} ({unit}):")
-        for spec in specs:
-            print(f"  {spec[0]:<24} {spread([x[key] * scale for x in results[spec[0]]], fmt)}")
+        for run in runs:
+            print(f"  {run[0]:<24} {spread([x[key] * scale for x in results[run[0]]], fmt)}")
     print("ratios, each round against the floor run next to it [min..max]:")
-    for spec in specs[1:]:
-        floor = spec[0]
+    for run in runs[1:]:
+        floor = run[0]
         for key, name, _, _, _ in figures:
             ratios = [p[key] / f[key] for p, f in zip(results[program], results[floor]) if f[key] > 0]
             if not ratios:
                 continue
             kind = "startup" if key.startswith("startup") else key
-            target = f"  (target <= {TARGETS[kind]:.2f})" if kind in spec[2] else ""
+            target = f"  (target <= {TARGETS[kind]:.2f})" if kind in run[2] else ""
             verdict = ""
             if target:
                 verdict = "  met" if statistics.median(ratios) <= TARGETS[kind] else "  MISSED"
