@@ -47,27 +47,6 @@ bool PumpUntil(TDone done, std::chrono::milliseconds limit) {
   return true;
 }
 
-// A message box (a dialog of the system's class) of the process pid, or null.
-HWND MessageBoxOf(DWORD pid) {
-  struct TSearch {
-    DWORD Pid;
-    HWND Found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<TSearch*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t cls[16] = {};
-        GetClassNameW(w, cls, 16);
-        if (owner != s->Pid || !IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
-        s->Found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
-
 // A copy of Cinelle.scr in a folder of its own with the settings file beside it; the process it starts is
 // ended at the end of the test if it is still there.
 class TSaverRun {
