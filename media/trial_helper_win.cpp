@@ -93,8 +93,7 @@ TTrialAnswer TryFile(const std::wstring& fileName) {
   // No device type: the system chooses it from the file, as the saver's own open does.
   MCI_OPEN_PARMSW open = {};
   open.lpstrElementName = fileName.c_str();
-  const MCIERROR error =
-      mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
+  const MCIERROR error = mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
   if (error != 0) return {error, 0};
   // Closing a device whose video window lives in a thread of its own makes that window a top-level window for a
   // moment, which takes the activation from the saver (Wine's MPEG device does so), and the saver would end. The
@@ -110,6 +109,9 @@ TTrialAnswer TryFile(const std::wstring& fileName) {
 int RunTrialHelper() {
   const HANDLE requests = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE answers = GetStdHandle(STD_OUTPUT_HANDLE);
+  // The window system is brought up while no file waits (under Wine that loads and connects the display
+  // driver, a tenth of a second): every device opens a window of its own, and the first file should not pay.
+  ReleaseDC(nullptr, GetDC(nullptr));
   for (;;) {
     std::uint32_t count = 0;
     if (!ReadExact(requests, &count, sizeof count)) return 0;
@@ -170,16 +172,29 @@ std::wstring QuoteArgument(const std::wstring& argument) {
 
 TTrialHelper::~TTrialHelper() { Abandon(); }
 
-bool TTrialHelper::Start() {
-  if (Program.empty()) return false;
-  if (!FJob) {
-    TKernelHandle job(CreateJobObjectW(nullptr, nullptr));
+namespace {
+
+// A helper process bound to its job, with the saver's ends of its pipes.
+struct TTrialLaunch {
+  std::wstring Program;
+  TKernelHandle Job;
+  TKernelHandle Process;
+  DWORD ProcessId = 0;
+  TKernelHandle Requests;
+  TKernelHandle Answers;
+};
+
+// Into the given job, or into a new one when it is empty.
+bool LaunchTrialHelper(const std::wstring& program, TKernelHandle& job, TTrialLaunch& launch) {
+  if (program.empty()) return false;
+  if (!job) {
+    TKernelHandle made(CreateJobObjectW(nullptr, nullptr));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (!job || !SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    if (!made || !SetInformationJobObject(made.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
       return false;
     }
-    FJob = std::move(job);
+    job = std::move(made);
   }
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE raw[4] = {};
@@ -196,26 +211,64 @@ bool TTrialHelper::Start() {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = requestRead.get();
   startup.hStdOutput = answerWrite.get();
-  std::wstring command = QuoteArgument(Program) + L" " + kTrialHelperSwitch;
+  std::wstring command = QuoteArgument(program) + L" " + kTrialHelperSwitch;
   PROCESS_INFORMATION created{};
   // Suspended until it is in the job: not one instruction of it runs unbound.
-  if (!CreateProcessW(Program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
                       &startup, &created)) {
     return false;
   }
   TKernelHandle process(created.hProcess);
   const TKernelHandle thread(created.hThread);
-  if (!AssignProcessToJobObject(FJob.get(), process.get())) {
+  if (!AssignProcessToJobObject(job.get(), process.get())) {
     TerminateProcess(process.get(), 1);
     return false;
   }
   ResumeThread(thread.get());
+  launch.Program = program;
+  launch.Process = std::move(process);
+  launch.ProcessId = created.dwProcessId;
+  launch.Requests = std::move(requestWrite);
+  launch.Answers = std::move(answerRead);
+  return true;
+}
 
-  FProcess = std::move(process);
-  FProcessId = created.dwProcessId;
-  FRequests = std::move(requestWrite);
+// The helper started ahead, with the job that holds it; taken by the first TTrialHelper of its program.
+TTrialLaunch& Prestarted() {
+  static TTrialLaunch launch;
+  return launch;
+}
+
+}  // namespace
+
+DWORD PrestartTrialHelper(const std::wstring& program) {
+  TTrialLaunch& early = Prestarted();
+  if (early.Process && early.Program == program && WaitForSingleObject(early.Process.get(), 0) == WAIT_TIMEOUT) {
+    return early.ProcessId;
+  }
+  early = TTrialLaunch{};
+  TKernelHandle job;
+  if (!LaunchTrialHelper(program, job, early)) return 0;
+  early.Job = std::move(job);
+  return early.ProcessId;
+}
+
+bool TTrialHelper::Start() {
+  TTrialLaunch launch;
+  TTrialLaunch& early = Prestarted();
+  if (early.Process && early.Program == Program && !FJob &&
+      WaitForSingleObject(early.Process.get(), 0) == WAIT_TIMEOUT) {
+    launch = std::move(early);
+    FJob = std::move(launch.Job);
+  } else if (!LaunchTrialHelper(Program, FJob, launch)) {
+    return false;
+  }
+
+  FProcess = std::move(launch.Process);
+  FProcessId = launch.ProcessId;
+  FRequests = std::move(launch.Requests);
   const std::uintptr_t generation = FGeneration = NextGeneration();
-  FReader = std::thread([window = Answers, generation, pipe = std::move(answerRead)] {
+  FReader = std::thread([window = Answers, generation, pipe = std::move(launch.Answers)] {
     for (;;) {
       TTrialAnswer answer{};
       if (!ReadExact(pipe.get(), &answer, sizeof answer)) {

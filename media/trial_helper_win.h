@@ -4,9 +4,10 @@
 // The saver starts this program with kTrialHelperSwitch and talks to it through two pipes: file names in, one
 // answer per file out (0 when MCI opened the file, kTrialRefusedAnswer when its AVI headers are refused, MCI's
 // error otherwise). One helper serves the run, except that it ends after opening a file whose device keeps its
-// video window in a thread of its own: closing such a device would take the activation from the saver. The helper is put into a job object that ends it when the saver's handle to the job
-// closes, so that no helper outlives the saver, however the saver ends. File names travel through the pipe,
-// never on a command line, so a name from the settings file can never become a switch of the helper.
+// video window in a thread of its own: closing such a device would take the activation from the saver. The helper is
+// put into a job object that ends it when the saver's handle to the job closes, so that no helper outlives the saver,
+// however the saver ends. File names travel through the pipe, never on a command line, so a name from the settings file
+// can never become a switch of the helper.
 
 #include <windows.h>
 
@@ -28,6 +29,12 @@ bool RunningOnWine();
 // Whether the file's AVI headers keep it from every player where the program runs. A file that cannot be read
 // here is left to the player, which reports it the usual way.
 bool MovieHeadersRefused(const std::wstring& fileName);
+
+// Starts a helper for the program at once, for the first TTrialHelper of the same program to take over: the
+// helper's own start then runs while the saver makes its windows, not after it asks for its first movie. A
+// helper nobody takes ends with the process, and one that has ended by then is not taken. Returns its process
+// id; 0 when it cannot be started.
+DWORD PrestartTrialHelper(const std::wstring& program);
 
 // One argument as the command-line parser of the started program reads it back, whatever it holds.
 std::wstring QuoteArgument(const std::wstring& argument);

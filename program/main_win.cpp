@@ -6,11 +6,13 @@
 #include <exception>
 
 #include "app/application_win.h"
+#include "app/platform.h"
 #include "app/run_mode.h"
 #include "media/trial_helper_win.h"
 #include "program/dispatch_win.h"
 #include "program/password_win.h"
 #include "toolkit/error_box_win.h"
+#include "toolkit/text_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The saver tries each movie file in a process of this program before it opens it itself.
@@ -21,6 +23,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (trial) return RunTrialHelper();
   }
   ParseCommandLine();
+  // The helper's own start (a whole process under Wine) runs while this one makes its windows and reads its
+  // settings, instead of after them in front of the first movie.
+  if (RunMode == rmSaver || RunMode == rmPreview) {
+    PrestartTrialHelper(AnsiToWide(cinelle::platform::ModuleFileName()));
+  }
   InitializeApplication(instance);
 
   HWND app = ApplicationHandle();

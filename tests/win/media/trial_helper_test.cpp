@@ -181,6 +181,44 @@ TEST_F(THelperTest, AHelperStuckInAnOpenIsEndedAndReplaced) {
   EXPECT_NE(Helper.ProcessId(), stuck);
 }
 
+// The helper the program starts ahead is the one the first helper of that program talks to, as long as it
+// runs; one that has ended by then is replaced by a new one.
+TEST_F(THelperTest, AHelperStartedAheadIsTakenOverOnlyWhileItRuns) {
+  const DWORD early = PrestartTrialHelper(SaverProgram());
+  ASSERT_NE(early, 0u);
+  EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+  EXPECT_EQ(Helper.ProcessId(), early);
+  Helper.Abandon();
+  EXPECT_FALSE(ProcessRunning(early)) << "the helper taken over is not ended with its owner";
+
+  const DWORD ended = PrestartTrialHelper(SaverProgram());
+  ASSERT_NE(ended, 0u);
+  {
+    const TKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ended));
+    ASSERT_TRUE(process);
+    TerminateProcess(process.get(), 1);
+    WaitForSingleObject(process.get(), 5000);
+  }
+  TTrialHelper later;
+  later.Answers = Window.get();
+  later.Program = SaverProgram();
+  Received.clear();
+  ASSERT_TRUE(later.Send(Fixture(L"clip.avi")));
+  EXPECT_NE(later.ProcessId(), ended);
+  const TMessage* answer = nullptr;
+  PumpUntil(
+      [&] {
+        for (const TMessage& m : Received) {
+          if (m.Generation == later.Generation()) answer = &m;
+        }
+        return answer != nullptr;
+      },
+      30s);
+  ASSERT_NE(answer, nullptr) << "the helper started in place of the ended one did not answer";
+  EXPECT_EQ(answer->Kind, TTrialHelper::kAnswerMessage);
+  EXPECT_EQ(answer->Answer, 0u);
+}
+
 TEST_F(THelperTest, NoProgramNoHelper) {
   Helper.Program = L"Z:\\no\\such\\program.exe";
   EXPECT_FALSE(Helper.Send(Fixture(L"clip.avi")));
