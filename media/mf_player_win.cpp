@@ -32,6 +32,7 @@ static_assert(MF_VERSION == 0x20070);
 namespace {
 
 constexpr wchar_t kNotifyClass[] = L"CinelleMfNotify";
+constexpr wchar_t kVideoClass[] = L"CinelleMfVideo";
 // Something arrived from the system for the current item.
 constexpr UINT kWake = WM_APP + 1;
 // A play that was still running when its item was closed.
@@ -90,8 +91,8 @@ TMfApi LoadApi() {
   Take(api.CreateVideoRendererActivate, api.Mf.get(), "MFCreateVideoRendererActivate");
   Take(api.GetService, api.Mf.get(), "MFGetService");
   const bool complete = api.Startup && api.CreateSourceResolver && api.CreateMediaSession && api.CreateTopology &&
-                        api.CreateTopologyNode && api.CreateAudioRendererActivate &&
-                        api.CreateVideoRendererActivate && api.GetService;
+                        api.CreateTopologyNode && api.CreateAudioRendererActivate && api.CreateVideoRendererActivate &&
+                        api.GetService;
   // Started once and never shut down: a closed session may still be shutting down on a thread of its own.
   api.Started = complete && SUCCEEDED(api.Startup(MF_VERSION, MFSTARTUP_FULL));
   return api;
@@ -189,6 +190,31 @@ void RegisterNotifyClass(WNDPROC proc) {
   RegisterClassExW(&wc);
 }
 
+// The window a movie's picture goes into, a child of the display window. Clicks and the pointer fall through
+// to the display window, which the saver watches.
+LRESULT CALLBACK VideoProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+  if (msg == WM_NCHITTEST) return HTTRANSPARENT;
+  return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+HWND MakeVideoWindow(HWND display) {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  if (!GetClassInfoExW(ModuleInstance(), kVideoClass, &wc)) {
+    wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &VideoProc;
+    wc.hInstance = ModuleInstance();
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = kVideoClass;
+    RegisterClassExW(&wc);
+  }
+  RECT client{};
+  GetClientRect(display, &client);
+  return CreateWindowExW(0, kVideoClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, client.right,
+                         client.bottom, display, nullptr, ModuleInstance(), nullptr);
+}
+
 }  // namespace
 
 // The callback of one item's asynchronous work (the file's resolution and the session's events). The system
@@ -200,7 +226,7 @@ void RegisterNotifyClass(WNDPROC proc) {
 class TMfPlayer::TEvents final : public IMFAsyncCallback {
  public:
   struct TItem {
-    bool Resolved = false;      // the file's resolution finished (Object: the media source)
+    bool Resolved = false;  // the file's resolution finished (Object: the media source)
     IUnknown* Object = nullptr;
     HRESULT Status = S_OK;
     MediaEventType Type = MEUnknown;
@@ -322,13 +348,13 @@ TMfPlayer::TMfPlayer(HWND display) : FDisplay(display) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   FComStarted = com == S_OK || com == S_FALSE;
   RegisterNotifyClass(&TMfPlayer::NotifyProc);
-  // Only takes what the system delivers. The picture goes into the display window itself, inside the display
-  // rectangle: Wine does not show the video renderer's Direct3D output in a child window of our own.
+  // Only takes what the system delivers.
   FNotify = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), this);
 }
 
 TMfPlayer::~TMfPlayer() {
   Close();
+  if (FVideo != nullptr) DestroyWindow(FVideo);
   if (FNotify != nullptr) {
     SetWindowLongPtrW(FNotify, GWLP_USERDATA, 0);
     DestroyWindow(FNotify);
@@ -377,8 +403,9 @@ void TMfPlayer::Open(const std::wstring& fileName) {
   if (SUCCEEDED(hr)) {
     // The resolver is the state: it tells the resolution's completion from the session's events.
     hr = FResolver->BeginCreateObjectFromURL(
-        fileName.c_str(), MF_RESOLUTION_MEDIASOURCE | MF_RESOLUTION_CONTENT_DOES_NOT_HAVE_TO_MATCH_EXTENSION_OR_MIME_TYPE,
-        nullptr, &FCancelCookie, FEvents, FResolver);
+        fileName.c_str(),
+        MF_RESOLUTION_MEDIASOURCE | MF_RESOLUTION_CONTENT_DOES_NOT_HAVE_TO_MATCH_EXTENSION_OR_MIME_TYPE, nullptr,
+        &FCancelCookie, FEvents, FResolver);
   }
   if (FAILED(hr)) {
     // Still asynchronous: the caller learns of it as of any other failed open.
@@ -428,8 +455,8 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
         if (SUCCEEDED(handler->GetCurrentMediaType(type.put())) &&
             SUCCEEDED(MFGetAttributeSize(type.get(), MF_MT_FRAME_SIZE, &width, &height))) {
           // Non-square pixels: the picture's width as it is shown.
-          if (SUCCEEDED(MFGetAttributeRatio(type.get(), MF_MT_PIXEL_ASPECT_RATIO, &num, &den)) && num > 0 &&
-              den > 0 && num != den) {
+          if (SUCCEEDED(MFGetAttributeRatio(type.get(), MF_MT_PIXEL_ASPECT_RATIO, &num, &den)) && num > 0 && den > 0 &&
+              num != den) {
             width = static_cast<UINT32>(static_cast<UINT64>(width) * num / den);
           }
           FWidth = static_cast<int>(width);
@@ -459,8 +486,7 @@ IMFTopologyNode* TMfPlayer::UprightNode() noexcept {
   TComRef<IMFVideoProcessorControl> control;
   TComRef<IMFTopologyNode> node;
   if (FAILED(CoCreateInstance(kNotifyProcessor, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(processor.put()))) ||
-      FAILED(processor->QueryInterface(IID_PPV_ARGS(control.put()))) ||
-      FAILED(control->SetRotation(ROTATION_NORMAL)) ||
+      FAILED(processor->QueryInterface(IID_PPV_ARGS(control.put()))) || FAILED(control->SetRotation(ROTATION_NORMAL)) ||
       FAILED(Api().CreateTopologyNode(MF_TOPOLOGY_TRANSFORM_NODE, node.put())) ||
       FAILED(node->SetObject(processor.get()))) {
     return nullptr;
@@ -489,7 +515,15 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     if (selected && major == MFMediaType_Audio && withAudio) {
       api.CreateAudioRendererActivate(sink.put());
     } else if (selected && major == MFMediaType_Video && !videoAdded) {
-      if (SUCCEEDED(api.CreateVideoRendererActivate(FDisplay, sink.put()))) videoAdded = true;
+      // In a display window that is itself a child window (the saver's display area), each movie draws into a
+      // window of its own, gone with its close: the video renderer claims the window it draws into for
+      // Direct3D, and under Wine nothing drawn into that window with GDI shows again, so an MCI movie after this
+      // one would play unseen in the display area. A top-level display window keeps the picture itself: under
+      // Wine a child window shows no Direct3D picture where a top-level window does.
+      if (FVideo != nullptr) DestroyWindow(std::exchange(FVideo, nullptr));
+      HWND target = FDisplay;
+      if ((GetWindowLongPtrW(FDisplay, GWL_STYLE) & WS_CHILD) != 0) target = FVideo = MakeVideoWindow(FDisplay);
+      if (target != nullptr && SUCCEEDED(api.CreateVideoRendererActivate(target, sink.put()))) videoAdded = true;
     }
     // A stream nobody renders must not hold the session back (subtitles, a second picture, dropped sound).
     if (!sink) {
@@ -511,8 +545,7 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     TComRef<IMFTopologyNode> upright;
     if (major == MFMediaType_Video && FRotation != 0) *upright.put() = UprightNode();
     if (upright) {
-      FUpright = SUCCEEDED(topology->AddNode(upright.get())) &&
-                 SUCCEEDED(source->ConnectOutput(0, upright.get(), 0)) &&
+      FUpright = SUCCEEDED(topology->AddNode(upright.get())) && SUCCEEDED(source->ConnectOutput(0, upright.get(), 0)) &&
                  SUCCEEDED(upright->ConnectOutput(0, output.get(), 0));
       if (!FUpright) return false;
     } else if (FAILED(source->ConnectOutput(0, output.get(), 0))) {
@@ -636,6 +669,7 @@ void TMfPlayer::Close() noexcept {
   ReleaseInto(FVideoControl);
   ReleaseInto(FDescriptor);
   Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr), FEnded);
+  if (FVideo != nullptr) DestroyWindow(std::exchange(FVideo, nullptr));
   if (FNotify != nullptr) {
     KillTimer(FNotify, kEndTimer);
     KillTimer(FNotify, kWatchTimer);
@@ -780,6 +814,10 @@ void TMfPlayer::ApplyRect() noexcept {
   const LONG width = FRect.right > 0 ? FRect.right : FWidth;
   const LONG height = FRect.bottom > 0 ? FRect.bottom : FHeight;
   RECT target{FRect.left, FRect.top, FRect.left + width, FRect.top + height};
+  if (FVideo != nullptr) {
+    SetWindowPos(FVideo, nullptr, FRect.left, FRect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    target = RECT{0, 0, width, height};
+  }
   FVideoControl->SetVideoPosition(nullptr, &target);
   FVideoControl->RepaintVideo();
 }

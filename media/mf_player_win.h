@@ -93,6 +93,8 @@ class TMfPlayer {
 
   HWND FDisplay;
   HWND FNotify = nullptr;
+  // The current (or last) movie's picture window inside FDisplay.
+  HWND FVideo = nullptr;
   bool FComStarted = false;
   bool FMfStarted = false;
   TState FState = stClosed;

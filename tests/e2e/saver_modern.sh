@@ -62,13 +62,13 @@ done
 [ "$(saver_centre)" = W ] || [ "$(saver_centre)" = K ] || true
 end_run "modern formats"
 
-# MCI's files and Media Foundation's in one list keep their order: the first AVI is seen on the screen, and
-# the MOV and MKV are opened in turn with an AVI's length (3 s) played between each and the next, not only
-# their own 2 s.
+# MCI's files and Media Foundation's in one list keep their order: the AVIs are seen on the screen, also after
+# a Media Foundation movie had the display area (red, blue, red again), and the MOV and MKV are opened in turn
+# with an AVI's length (3 s) played between each and the next, not only their own 2 s.
 saver_ini "$dir" "MovieFiles=$w\\red.avi,$w\\h264.mov,$w\\blue.avi,$w\\h264.mkv" "Color=clWhite"
 saver_start "$dir"
-seq=$(saver_watch 20 'R')
-[ "$seq" = R ] || e2e_fail "the first AVI did not show; saw '$seq'"
+seq=$(saver_watch 30 'RBR')
+[ "$seq" = RBR ] || e2e_fail "the AVIs did not show in turn around the Media Foundation movies; saw '$seq'"
 wait_opens 60 'h264.mov h264.mkv h264.mov h264.mkv ' || e2e_fail "the MOV and MKV did not play each pass: $(names)"
 echo "mixed list: opened $(opens | tr '\n' ' ')"
 opens | awk 'NR > 1 && $1 - t < 4 {bad = 1} {t = $1} END {exit bad}' ||
