@@ -178,15 +178,17 @@ void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself
   }
 }
 
-void RegisterNotifyClass(WNDPROC proc) {
+// Registers a window class of this module once; later calls find it registered.
+void RegisterOnce(const wchar_t* name, WNDPROC proc, HBRUSH background = nullptr) {
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
-  if (GetClassInfoExW(ModuleInstance(), kNotifyClass, &wc)) return;
+  if (GetClassInfoExW(ModuleInstance(), name, &wc)) return;
   wc = {};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = proc;
   wc.hInstance = ModuleInstance();
-  wc.lpszClassName = kNotifyClass;
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
   RegisterClassExW(&wc);
 }
 
@@ -198,17 +200,7 @@ LRESULT CALLBACK VideoProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 HWND MakeVideoWindow(HWND display) {
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  if (!GetClassInfoExW(ModuleInstance(), kVideoClass, &wc)) {
-    wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &VideoProc;
-    wc.hInstance = ModuleInstance();
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = kVideoClass;
-    RegisterClassExW(&wc);
-  }
+  RegisterOnce(kVideoClass, &VideoProc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   RECT client{};
   GetClientRect(display, &client);
   return CreateWindowExW(0, kVideoClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, client.right,
@@ -347,14 +339,13 @@ bool TMfPlayer::Available() { return Api().Started; }
 TMfPlayer::TMfPlayer(HWND display) : FDisplay(display) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   FComStarted = com == S_OK || com == S_FALSE;
-  RegisterNotifyClass(&TMfPlayer::NotifyProc);
+  RegisterOnce(kNotifyClass, &TMfPlayer::NotifyProc);
   // Only takes what the system delivers.
   FNotify = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), this);
 }
 
 TMfPlayer::~TMfPlayer() {
   Close();
-  if (FVideo != nullptr) DestroyWindow(FVideo);
   if (FNotify != nullptr) {
     SetWindowLongPtrW(FNotify, GWLP_USERDATA, 0);
     DestroyWindow(FNotify);
