@@ -5,8 +5,6 @@
 #include <mfapi.h>
 #include <mferror.h>
 #include <mfidl.h>
-// After mfidl.h, whose interfaces it builds on.
-#include <evr.h>
 
 #include <bit>
 #include <cstdio>
@@ -15,11 +13,12 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "toolkit/handles_win.h"
 
 // What the player hands to the system, as the x86 build knows it; x64 records holding pointers are larger.
-static_assert(sizeof(RECT) == 16 && sizeof(SIZE) == 8 && sizeof(MFVideoNormalizedRect) == 16);
+static_assert(sizeof(RECT) == 16 && sizeof(SIZE) == 8 && sizeof(BITMAPINFOHEADER) == 40);
 static_assert(sizeof(GUID) == 16 && sizeof(MFTIME) == 8 && sizeof(MediaEventType) == 4);
 #if defined(__i386__) || defined(_M_IX86)
 static_assert(sizeof(PROPVARIANT) == 16);
@@ -47,9 +46,6 @@ constexpr UINT_PTR kWatchTimer = 2;
 constexpr UINT kWatchMs = 500;
 constexpr std::int64_t kOverrunLimit = 2 * 10000000LL;
 
-// The enhanced video renderer's service, as evr.h names it (mingw-w64 ships no library that defines it).
-constexpr GUID kVideoRenderService = {0x1092a86c, 0xab1a, 0x459a, {0xa3, 0x36, 0x83, 0x1f, 0xbc, 0x4d, 0x11, 0xff}};
-
 // The topology attribute that lets the loader try every type a source offers (mfidl.h of mingw-w64 lacks it).
 constexpr GUID kEnumerateSourceTypes = {0x6248c36d, 0x5d0b, 0x4f40, {0xa0, 0xbb, 0xb0, 0xb3, 0x05, 0xf7, 0x76, 0x98}};
 
@@ -67,8 +63,8 @@ struct TMfApi {
   decltype(&MFCreateTopology) CreateTopology = nullptr;
   decltype(&MFCreateTopologyNode) CreateTopologyNode = nullptr;
   decltype(&MFCreateAudioRendererActivate) CreateAudioRendererActivate = nullptr;
-  decltype(&MFCreateVideoRendererActivate) CreateVideoRendererActivate = nullptr;
-  decltype(&MFGetService) GetService = nullptr;
+  decltype(&MFCreateSampleGrabberSinkActivate) CreateSampleGrabberSinkActivate = nullptr;
+  decltype(&MFCreateMediaType) CreateMediaType = nullptr;
   bool Started = false;
 };
 
@@ -88,11 +84,11 @@ TMfApi LoadApi() {
   Take(api.CreateTopology, api.Mf.get(), "MFCreateTopology");
   Take(api.CreateTopologyNode, api.Mf.get(), "MFCreateTopologyNode");
   Take(api.CreateAudioRendererActivate, api.Mf.get(), "MFCreateAudioRendererActivate");
-  Take(api.CreateVideoRendererActivate, api.Mf.get(), "MFCreateVideoRendererActivate");
-  Take(api.GetService, api.Mf.get(), "MFGetService");
+  Take(api.CreateSampleGrabberSinkActivate, api.Mf.get(), "MFCreateSampleGrabberSinkActivate");
+  Take(api.CreateMediaType, api.Plat.get(), "MFCreateMediaType");
   const bool complete = api.Startup && api.CreateSourceResolver && api.CreateMediaSession && api.CreateTopology &&
-                        api.CreateTopologyNode && api.CreateAudioRendererActivate && api.CreateVideoRendererActivate &&
-                        api.GetService;
+                        api.CreateTopologyNode && api.CreateAudioRendererActivate &&
+                        api.CreateSampleGrabberSinkActivate && api.CreateMediaType;
   // Started once and never shut down: a closed session may still be shutting down on a thread of its own.
   api.Started = complete && SUCCEEDED(api.Startup(MF_VERSION, MFSTARTUP_FULL));
   return api;
@@ -190,21 +186,6 @@ void RegisterOnce(const wchar_t* name, WNDPROC proc, HBRUSH background = nullptr
   wc.hbrBackground = background;
   wc.lpszClassName = name;
   RegisterClassExW(&wc);
-}
-
-// The window a movie's picture goes into, a child of the display window. Clicks and the pointer fall through
-// to the display window, which the saver watches.
-LRESULT CALLBACK VideoProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-  if (msg == WM_NCHITTEST) return HTTRANSPARENT;
-  return DefWindowProcW(window, msg, wParam, lParam);
-}
-
-HWND MakeVideoWindow(HWND display) {
-  RegisterOnce(kVideoClass, &VideoProc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  RECT client{};
-  GetClientRect(display, &client);
-  return CreateWindowExW(0, kVideoClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, client.right,
-                         client.bottom, display, nullptr, ModuleInstance(), nullptr);
 }
 
 }  // namespace
@@ -332,6 +313,172 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
   IMFMediaSession* FSession = nullptr;
   std::deque<TItem> FItems;
 };
+
+// One movie's frames: the sample grabber hands each to it on the system's threads as the presentation clock
+// reaches it, it keeps the newest and asks its picture window to draw it on the GUI thread. The window, a child
+// of the display window, draws the newest frame again whenever it is uncovered, also while the movie pauses.
+// Detached at the movie's close, before its window goes: what the grabber still delivers is dropped.
+class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
+ public:
+  TFrames() = default;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (riid == __uuidof(IUnknown) || riid == __uuidof(IMFClockStateSink) ||
+        riid == __uuidof(IMFSampleGrabberSinkCallback)) {
+      *object = static_cast<IMFSampleGrabberSinkCallback*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&FRefs)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&FRefs);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  HRESULT STDMETHODCALLTYPE OnClockStart(MFTIME, LONGLONG) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnClockStop(MFTIME) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnClockPause(MFTIME) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnClockRestart(MFTIME) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnClockSetRate(MFTIME, float) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnSetPresentationClock(IMFPresentationClock*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnShutdown() override { return S_OK; }
+
+  HRESULT STDMETHODCALLTYPE OnProcessSample(REFGUID, DWORD, LONGLONG, LONGLONG, const BYTE* data,
+                                            DWORD size) override {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FWindow == nullptr || data == nullptr || FWidth <= 0 || FStride == 0) return S_OK;
+    // A frame shorter than the agreed layout (a format change on the way) is not read past its end.
+    const DWORD rowBytes = static_cast<DWORD>(FStride < 0 ? -FStride : FStride);
+    const DWORD rows = size / rowBytes;
+    if (rows == 0 || rowBytes < static_cast<DWORD>(FWidth) * 4) return S_OK;
+    FPixels.assign(data, data + static_cast<std::size_t>(rows) * rowBytes);
+    FRows = static_cast<int>(rows);
+    // One request on its way at a time: a GUI thread that lags behind draws the newest frame once.
+    if (!FAsked) FAsked = PostMessageW(FWindow, kFrame, 0, 0) != FALSE;
+    return S_OK;
+  }
+
+  // The picture window, created here as a child of the display window; hidden until the movie is open.
+  HWND MakeWindow(HWND display) {
+    RegisterOnce(kVideoClass, &TFrames::WindowProc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT client{};
+    GetClientRect(display, &client);
+    const HWND window = CreateWindowExW(0, kVideoClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, client.right,
+                                        client.bottom, display, nullptr, ModuleInstance(), this);
+    std::lock_guard<std::mutex> lock(FLock);
+    FWindow = window;
+    return window;
+  }
+
+  // The layout of the frames to come: width in pixels, rows to show, and bytes from one row to the next
+  // (negative: the rows come bottom up).
+  void SetFormat(int width, int shownRows, int stride) {
+    std::lock_guard<std::mutex> lock(FLock);
+    FWidth = width;
+    FShownRows = shownRows;
+    FStride = stride;
+    FPixels.clear();
+    FRows = 0;
+  }
+
+  void Detach() noexcept {
+    std::lock_guard<std::mutex> lock(FLock);
+    FWindow = nullptr;
+    std::vector<BYTE>().swap(FPixels);
+  }
+
+ private:
+  // A new frame is waiting.
+  static constexpr UINT kFrame = WM_APP + 3;
+
+  ~TFrames() = default;
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
+    if (msg == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      return DefWindowProcW(window, msg, wParam, lParam);
+    }
+    // The player detaches the frames before it destroys their window, and lets them go only afterwards.
+    auto* self = reinterpret_cast<TFrames*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (msg) {
+      // Clicks and the pointer fall through to the display window, which the saver watches.
+      case WM_NCHITTEST:
+        return HTTRANSPARENT;
+      case kFrame:
+        if (self != nullptr) {
+          const HDC dc = GetDC(window);
+          if (dc != nullptr) {
+            self->Draw(window, dc);
+            ReleaseDC(window, dc);
+          }
+        }
+        return 0;
+      case WM_ERASEBKGND:
+        // A frame covers it all; black until the first.
+        if (self != nullptr && self->HasFrame()) return 1;
+        break;
+      case WM_PAINT:
+        if (self != nullptr) {
+          PAINTSTRUCT paint;
+          const HDC dc = BeginPaint(window, &paint);
+          if (dc != nullptr) self->Draw(window, dc);
+          EndPaint(window, &paint);
+          return 0;
+        }
+        break;
+      case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        break;
+      default:
+        break;
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+  }
+
+  bool HasFrame() {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FRows > 0;
+  }
+
+  // The newest frame, stretched over the window; nothing before the first.
+  void Draw(HWND window, HDC dc) {
+    RECT client{};
+    GetClientRect(window, &client);
+    std::lock_guard<std::mutex> lock(FLock);
+    FAsked = false;
+    if (FRows <= 0) return;
+    const bool bottomUp = FStride < 0;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = (bottomUp ? -FStride : FStride) / 4;
+    info.bmiHeader.biHeight = bottomUp ? FRows : -FRows;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    // Rows past the picture's own (a decoder's padding to whole blocks) lie below it: left out. A bottom-up
+    // image counts its rows from the bottom.
+    const int shown = FShownRows > 0 && FShownRows < FRows ? FShownRows : FRows;
+    const int from = bottomUp ? FRows - shown : 0;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, from, FWidth, shown, FPixels.data(), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+  }
+
+  LONG FRefs = 1;
+  std::mutex FLock;
+  HWND FWindow = nullptr;
+  int FWidth = 0;
+  int FShownRows = 0;
+  int FStride = 0;
+  std::vector<BYTE> FPixels;
+  int FRows = 0;
+  bool FAsked = false;
+};
 #pragma GCC diagnostic pop
 
 bool TMfPlayer::Available() { return Api().Started; }
@@ -445,6 +592,8 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
         UINT32 width = 0, height = 0, num = 1, den = 1;
         if (SUCCEEDED(handler->GetCurrentMediaType(type.put())) &&
             SUCCEEDED(MFGetAttributeSize(type.get(), MF_MT_FRAME_SIZE, &width, &height))) {
+          FFrameWidth = static_cast<int>(width);
+          FFrameHeight = static_cast<int>(height);
           // Non-square pixels: the picture's width as it is shown.
           if (SUCCEEDED(MFGetAttributeRatio(type.get(), MF_MT_PIXEL_ASPECT_RATIO, &num, &den)) && num > 0 && den > 0 &&
               num != den) {
@@ -506,15 +655,18 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     if (selected && major == MFMediaType_Audio && withAudio) {
       api.CreateAudioRendererActivate(sink.put());
     } else if (selected && major == MFMediaType_Video && !videoAdded) {
-      // In a display window that is itself a child window (the saver's display area), each movie draws into a
-      // window of its own, gone with its close: the video renderer claims the window it draws into for
-      // Direct3D, and under Wine nothing drawn into that window with GDI shows again, so an MCI movie after this
-      // one would play unseen in the display area. A top-level display window keeps the picture itself: under
-      // Wine a child window shows no Direct3D picture where a top-level window does.
-      if (FVideo != nullptr) DestroyWindow(std::exchange(FVideo, nullptr));
-      HWND target = FDisplay;
-      if ((GetWindowLongPtrW(FDisplay, GWL_STYLE) & WS_CHILD) != 0) target = FVideo = MakeVideoWindow(FDisplay);
-      if (target != nullptr && SUCCEEDED(api.CreateVideoRendererActivate(target, sink.put()))) videoAdded = true;
+      // Each movie draws into a window of its own inside the display window, gone with its close: nothing of
+      // the display window's own painting is taken over, and an MCI movie after this one shows there as before.
+      DropPicture();
+      FFrames = new TFrames();
+      FVideo = FFrames->MakeWindow(FDisplay);
+      TComRef<IMFMediaType> frames;
+      if (FVideo != nullptr && SUCCEEDED(api.CreateMediaType(frames.put())) &&
+          SUCCEEDED(frames->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video)) &&
+          SUCCEEDED(frames->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_RGB32)) &&
+          SUCCEEDED(api.CreateSampleGrabberSinkActivate(frames.get(), FFrames, sink.put()))) {
+        videoAdded = true;
+      }
     }
     // A stream nobody renders must not hold the session back (subtitles, a second picture, dropped sound).
     if (!sink) {
@@ -579,16 +731,10 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
         Notify(MCI_NOTIFY_FAILURE);
         return;
       }
-      if (type == MESessionTopologySet && FState == stOpening) {
-        if (FHasVideo) Api().GetService(FSession, kVideoRenderService, IID_PPV_ARGS(&FVideoControl));
-        Opened(true);
-      }
+      if (type == MESessionTopologySet && FState == stOpening) Opened(true);
       return;
     case MESessionTopologyStatus:
-      if (topologyStatus == MF_TOPOSTATUS_READY && FHasVideo && FVideoControl == nullptr) {
-        Api().GetService(FSession, kVideoRenderService, IID_PPV_ARGS(&FVideoControl));
-        ApplyRect();
-      }
+      if (topologyStatus == MF_TOPOSTATUS_READY && FFrames != nullptr) TakeFrameFormat();
       return;
     case MESessionStopped:
       if (FResumeAt >= 0) {
@@ -657,10 +803,9 @@ void TMfPlayer::Close() noexcept {
   if (FResolver != nullptr && FCancelCookie != nullptr) FResolver->CancelObjectCreation(FCancelCookie);
   ReleaseInto(FCancelCookie);
   ReleaseInto(FResolver);
-  ReleaseInto(FVideoControl);
   ReleaseInto(FDescriptor);
   Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr), FEnded);
-  if (FVideo != nullptr) DestroyWindow(std::exchange(FVideo, nullptr));
+  DropPicture();
   if (FNotify != nullptr) {
     KillTimer(FNotify, kEndTimer);
     KillTimer(FNotify, kWatchTimer);
@@ -669,7 +814,7 @@ void TMfPlayer::Close() noexcept {
   FNotifyPending = false;
   FState = stClosed;
   FHasVideo = FHasAudio = FAudioDropped = false;
-  FWidth = FHeight = 0;
+  FWidth = FHeight = FFrameWidth = FFrameHeight = 0;
   FRotation = 0;
   FUpright = false;
   FLength = 0;
@@ -801,14 +946,56 @@ void TMfPlayer::SetDisplayRect(const RECT& rect) noexcept {
 }
 
 void TMfPlayer::ApplyRect() noexcept {
-  if (FVideoControl == nullptr) return;
+  if (FVideo == nullptr || FState != stOpened) return;
   const LONG width = FRect.right > 0 ? FRect.right : FWidth;
   const LONG height = FRect.bottom > 0 ? FRect.bottom : FHeight;
-  RECT target{FRect.left, FRect.top, FRect.left + width, FRect.top + height};
-  if (FVideo != nullptr) {
-    SetWindowPos(FVideo, nullptr, FRect.left, FRect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    target = RECT{0, 0, width, height};
+  SetWindowPos(FVideo, nullptr, FRect.left, FRect.top, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void TMfPlayer::DropPicture() noexcept {
+  if (FFrames != nullptr) FFrames->Detach();
+  if (FVideo != nullptr) DestroyWindow(std::exchange(FVideo, nullptr));
+  ReleaseInto(FFrames);
+}
+
+void TMfPlayer::TakeFrameFormat() noexcept {
+  // The grabber's own layout as agreed; the source's frame size where the session does not tell it.
+  UINT32 width = 0, height = 0;
+  INT32 stride = 0;
+  TComRef<IMFTopology> topology;
+  WORD nodes = 0;
+  if (SUCCEEDED(FSession->GetFullTopology(MFSESSION_GETFULLTOPOLOGY_CURRENT, 0, topology.put())) &&
+      SUCCEEDED(topology->GetNodeCount(&nodes))) {
+    for (WORD i = 0; i < nodes && width == 0; ++i) {
+      TComRef<IMFTopologyNode> node;
+      MF_TOPOLOGY_TYPE kind = MF_TOPOLOGY_MAX;
+      TComRef<IUnknown> object;
+      TComRef<IMFStreamSink> sink;
+      TComRef<IMFMediaTypeHandler> handler;
+      TComRef<IMFMediaType> type;
+      GUID major = GUID_NULL;
+      if (FAILED(topology->GetNode(i, node.put())) || FAILED(node->GetNodeType(&kind)) ||
+          kind != MF_TOPOLOGY_OUTPUT_NODE || FAILED(node->GetObject(object.put())) ||
+          FAILED(object->QueryInterface(IID_PPV_ARGS(sink.put()))) ||
+          FAILED(sink->GetMediaTypeHandler(handler.put())) || FAILED(handler->GetCurrentMediaType(type.put())) ||
+          FAILED(type->GetMajorType(&major)) || major != MFMediaType_Video ||
+          FAILED(MFGetAttributeSize(type.get(), MF_MT_FRAME_SIZE, &width, &height))) {
+        width = height = 0;
+        continue;
+      }
+      UINT32 stored = 0;
+      if (SUCCEEDED(type->GetUINT32(MF_MT_DEFAULT_STRIDE, &stored))) stride = static_cast<INT32>(stored);
+    }
   }
-  FVideoControl->SetVideoPosition(nullptr, &target);
-  FVideoControl->RepaintVideo();
+  // Turned upright by a quarter, the source's rows are the frame's columns.
+  const bool swapped = FUpright && (FRotation == 90 || FRotation == 270);
+  if (width == 0 || height == 0) {
+    width = static_cast<UINT32>(swapped ? FFrameHeight : FFrameWidth);
+    height = static_cast<UINT32>(swapped ? FFrameWidth : FFrameHeight);
+  }
+  // Without a stride of its own the layout is Media Foundation's default for RGB: top down, rows unpadded.
+  if (stride == 0) stride = static_cast<INT32>(width) * 4;
+  const int shown = swapped ? FFrameWidth : FFrameHeight;
+  FFrames->SetFormat(static_cast<int>(width), shown > 0 ? shown : static_cast<int>(height), stride);
 }

@@ -8,9 +8,16 @@
 //   and its Shutdown never returns once a play has ended by itself.
 // - IMFMediaEngine (Windows 8 on) draws only into Direct3D surfaces or DirectComposition, not into a window,
 //   and Wine 8 has no window output for it.
-// The session seeks, reports the end, and shows the picture in a window through the enhanced video renderer,
-// on Windows and under Wine alike (with Direct3D's default renderer; with Wine's "gdi" renderer the video
-// renderer fails with D3DERR_INVALIDCALL).
+// The session seeks and reports the end, on Windows and under Wine alike.
+//
+// The picture comes from the session's sample grabber as 32-bit RGB frames, on the presentation clock, and a
+// window of the player's own draws the newest with GDI. Not the enhanced video renderer, which draws with
+// Direct3D: under Wine 8 on X its picture shows only in top-level windows, never in a child window such as the
+// saver's display area or the preview inside the control panel, and only with Direct3D's default renderer
+// (with Wine's "gdi" renderer, which the MPEG device needs, it fails with D3DERR_INVALIDCALL); and a window it
+// has drawn into shows nothing drawn there with GDI afterwards. The frames cost a copy and a GDI stretch each,
+// and the decoder works without Direct3D's help: affordable for a screen saver's movies, and the same on
+// every system.
 //
 // mfplat.dll and mf.dll are loaded at run time from the system folder only: editions without Media Foundation
 // ("N" editions) still start the program, which then plays what MCI plays.
@@ -30,7 +37,6 @@
 struct IMFMediaSession;
 struct IMFMediaSource;
 struct IMFSourceResolver;
-struct IMFVideoDisplayControl;
 struct IMFPresentationDescriptor;
 struct IMFTopologyNode;
 struct IUnknown;
@@ -73,6 +79,7 @@ class TMfPlayer {
  private:
   class TEvents;
   friend class TEvents;
+  class TFrames;
   enum TState { stClosed, stResolving, stOpening, stOpened };
 
   static LRESULT CALLBACK NotifyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
@@ -80,6 +87,8 @@ class TMfPlayer {
   void Resolved(IUnknown* object, long hr) noexcept;
   void SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept;
   bool BuildTopology(bool withAudio) noexcept;
+  // The frames' layout, as the session agreed it with the sample grabber.
+  void TakeFrameFormat() noexcept;
   bool RestartWithoutSound() noexcept;
   // A node that turns the picture upright, or nullptr where the system has no processor that does.
   IMFTopologyNode* UprightNode() noexcept;
@@ -90,6 +99,8 @@ class TMfPlayer {
   void Notify(UINT value) noexcept;
   void Report(UINT value) noexcept;
   void ApplyRect() noexcept;
+  // Detaches the current movie's frames and destroys its picture window.
+  void DropPicture() noexcept;
 
   HWND FDisplay;
   HWND FNotify = nullptr;
@@ -105,12 +116,16 @@ class TMfPlayer {
   IMFMediaSource* FSource = nullptr;
   IMFPresentationDescriptor* FDescriptor = nullptr;
   IMFMediaSession* FSession = nullptr;
-  IMFVideoDisplayControl* FVideoControl = nullptr;
+  // What the current movie's picture window shows; shared with the system's threads that deliver frames.
+  TFrames* FFrames = nullptr;
   bool FHasVideo = false;
   bool FHasAudio = false;
   bool FAudioDropped = false;
+  // The picture as shown (non-square pixels widened), and as stored.
   int FWidth = 0;
   int FHeight = 0;
+  int FFrameWidth = 0;
+  int FFrameHeight = 0;
   // Degrees the stored picture is to be turned to show upright, and whether the session does so.
   unsigned FRotation = 0;
   bool FUpright = false;

@@ -1,8 +1,6 @@
 # Sourced by the scripts that start Windows programs: a display and a Wine prefix of their own.
 #   cinelle_display           sets DISPLAY to a live X server, starting Xvfb when there is none
-#   cinelle_prefix <tree>     sets WINEPREFIX to <tree>/wineprefix and prepares it once; with
-#                             CINELLE_D3D_RENDERER=default, <tree>/wineprefix-d3d-default, which keeps Direct3D's
-#                             default renderer (Media Foundation's video renderer fails with "gdi")
+#   cinelle_prefix <tree>     sets WINEPREFIX to <tree>/wineprefix and prepares it once
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
@@ -27,9 +25,7 @@ cinelle_display() {
 cinelle_prefix() {
   local tree=$1
   mkdir -p "$tree"
-  local renderer=${CINELLE_D3D_RENDERER:-gdi} suffix=
-  [ "$renderer" = gdi ] || suffix=-d3d-$renderer
-  export WINEPREFIX=${CINELLE_WINEPREFIX:-$(cd "$tree" && pwd)/wineprefix$suffix}
+  export WINEPREFIX=${CINELLE_WINEPREFIX:-$(cd "$tree" && pwd)/wineprefix}
   cinelle_display "$WINEPREFIX"
   [ -f "$WINEPREFIX/.cinelle-ready-3" ] && return 0
   (
@@ -44,12 +40,10 @@ cinelle_prefix() {
     # Wine draws window frames itself and does not wait about 2 s for a window manager at every hide.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     # MPEG video goes through Direct3D, whose OpenGL path shows no picture on Xvfb; the GDI path does.
-    if [ "$renderer" = gdi ]; then
-      wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d gdi /f >/dev/null 2>&1
-    fi
+    wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d gdi /f >/dev/null 2>&1
     # The settings reach the disk when the server ends. A server kept up on purpose (scripts/bench-saver keeps
     # its own) would never end by itself.
     timeout 120 wineserver -w || wineserver -k
     touch "$WINEPREFIX/.cinelle-ready-3"
-  ) 9>"$tree/.wineprefix$suffix.lock"
+  ) 9>"$tree/.wineprefix.lock"
 }

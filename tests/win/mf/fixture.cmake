@@ -1,6 +1,5 @@
 # The player's cases run the probe, a process of its own per case (tests/win/mf/probe), on clips ffmpeg makes
-# before they run. Media Foundation shows pictures under Wine only with Direct3D's default renderer, and the
-# other Windows tests' prefixes set the "gdi" one for MCI's MPEG device: these cases get a prefix of their own.
+# before they run.
 add_executable(mf_probe WIN32 ${CMAKE_CURRENT_LIST_DIR}/probe/mf_probe_win.cpp)
 target_link_libraries(mf_probe PRIVATE cinelle_media shell32)
 target_link_options(mf_probe PRIVATE -municode)
@@ -22,5 +21,5 @@ if(NOT TEST audio_server_start)
     TIMEOUT 60 LABELS wine)
 endif()
 set_tests_properties(${test_name} PROPERTIES FIXTURES_REQUIRED "mf_movies;audio_server"
-  RESOURCE_LOCK audio_server ENVIRONMENT "CINELLE_D3D_RENDERER=default")
+  RESOURCE_LOCK audio_server)
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,6 +107,70 @@ class MainFormTest : public ::testing::Test {
  private:
   bool FMuteBefore = false;
 };
+
+// The colour on the screen at a point of a window's client area, as 0xRRGGBB.
+COLORREF ScreenColour(HWND window, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  const HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  return RGB(GetBValue(c), GetGValue(c), GetRValue(c));
+}
+
+bool Near(COLORREF a, COLORREF b) {
+  for (const int shift : {0, 8, 16}) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 60) return false;
+  }
+  return true;
+}
+
+// The preview shows a movie as the whole screen would, scaled into the 152 x 112 host: a 640 x 480 clip, blue
+// with a red middle half, at the preview's scale of the screen and centred on the white background. Through
+// MCI (AVI) and through Media Foundation (MP4) alike. In this process, because Wine 8 shows nothing a process
+// draws into a child of another process's window.
+class PreviewPicture : public MainFormTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PreviewPicture, IsTheMovieScaledIntoTheHost) {
+  const TWindowGuard host = PreviewHost();
+  Settings("MovieFiles=" + Movie(GetParam()) + "\r\nColor=clWhite\r\n");
+  TMainForm form;
+  form.HandleNeeded();
+  // As the application shows its main form when it runs.
+  form.Show();
+  const double scale = 112.0 / GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  const int width = static_cast<int>(640 * scale + 0.5);
+  const int height = static_cast<int>(480 * scale + 0.5);
+  const int left = (152 - width) / 2;
+  const int top = (112 - height) / 2;
+  ASSERT_GT(left, 4) << "the screen is too small for this case";
+  const ULONGLONG end = GetTickCount64() + 20000;
+  while (!Near(ScreenColour(host.get(), 76, 56), 0xFF0000) && GetTickCount64() < end) PumpMessages(50);
+  ASSERT_TRUE(Near(ScreenColour(host.get(), 76, 56), 0xFF0000))
+      << "no red at the centre; it shows " << std::hex << ScreenColour(host.get(), 76, 56);
+  struct TSpot {
+    const char* What;
+    int X, Y;
+    COLORREF Colour;
+  };
+  const TSpot spots[] = {
+      {"the picture's blue edge, top left", left + 3, top + 3, 0x0000FF},
+      {"the picture's blue edge, bottom right", left + width - 4, top + height - 4, 0x0000FF},
+      {"the background left of the picture", left / 2, 56, 0xFFFFFF},
+      {"the background above the picture", 76, top / 2, 0xFFFFFF},
+  };
+  for (const TSpot& spot : spots) {
+    const COLORREF seen = ScreenColour(host.get(), spot.X, spot.Y);
+    EXPECT_TRUE(Near(seen, spot.Colour)) << spot.What << ": " << std::hex << seen;
+  }
+  form.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, PreviewPicture, ::testing::Values("framed.avi", "framed.mp4"),
+                         [](const ::testing::TestParamInfo<const char*>& movie) {
+                           const std::string name = movie.param;
+                           return name.substr(name.size() - 3);
+                         });
 
 TEST_F(MainFormTest, MutePlayMutesWhileTheWindowLivesAndRestoresAfterwards) {
   Settings("MutePlay=1\r\n");

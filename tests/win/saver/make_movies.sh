@@ -10,6 +10,10 @@ ff() { ffmpeg -v error -y -nostdin "$@"; }
 [ -s long.avi ] || ff -f lavfi -i testsrc=size=64x48:rate=10:duration=5 -c:v msvideo1 long.avi
 [ -s cinepak.avi ] || ff -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v cinepak cinepak.avi
 [ -s clip.mpg ] || ff -f lavfi -i testsrc=size=64x48:rate=25:duration=1 -c:v mpeg1video -f mpeg clip.mpg
+# 640x480, blue with a red middle half: where the picture lies and how large it is shows on the screen.
+framed='color=c=blue:size=640x480:rate=25:duration=4[b];color=c=red:size=320x240:rate=25:duration=4[r];[b][r]overlay=160:120'
+[ -s framed.avi ] || ff -f lavfi -i "$framed" -c:v msvideo1 framed.avi
+[ -s framed.mp4 ] || ff -f lavfi -i "$framed" -c:v libx264 -pix_fmt yuv420p -g 5 framed.mp4
 [ -s sound.wav ] || ff -f lavfi -i sine=frequency=440:duration=1 sound.wav
 [ -s 'with blank.avi' ] || cp clip.avi 'with blank.avi'
 : > empty.avi
