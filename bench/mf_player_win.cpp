@@ -1,17 +1,29 @@
 // The least a program can do to show a movie through Media Foundation with the same player the saver uses: a
 // borderless topmost 1024x768 popup, the file opened, its picture at its own size in the popup's corner, played
 // once. The yardstick for the saver's own CPU time and memory while it plays such a movie.
-//   mf_player.exe <movie file>
+//   mf_player.exe [/poll] [/repeat] <movie file>...
+// With /poll it also reads the cursor position on a 1 ms window timer, as a saver that ends on mouse movement
+// must (see mci_player_win.cpp). With /repeat it plays the files in turn, each opened anew, until a key: the
+// yardstick for what a night of movie changes leaves behind in Media Foundation itself.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include <vector>
+
 #include "media/mf_player_win.h"
 
 namespace {
+constexpr UINT_PTR kPollTimer = 1;
+
 LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
   switch (msg) {
+    case WM_TIMER: {
+      POINT p;
+      GetCursorPos(&p);
+      return 0;
+    }
     case WM_KEYDOWN:
       DestroyWindow(window);
       return 0;
@@ -27,7 +39,20 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv == nullptr || argc < 2) return 2;
+  if (argv == nullptr) return 2;
+  bool poll = false;
+  bool repeat = false;
+  std::vector<const wchar_t*> files;
+  for (int i = 1; i < argc; ++i) {
+    if (lstrcmpiW(argv[i], L"/poll") == 0) {
+      poll = true;
+    } else if (lstrcmpiW(argv[i], L"/repeat") == 0) {
+      repeat = true;
+    } else {
+      files.push_back(argv[i]);
+    }
+  }
+  if (files.empty()) return 2;
   if (!TMfPlayer::Available()) return 6;
 
   WNDCLASSEXW wc{};
@@ -40,6 +65,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   HWND window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mf_player", WS_POPUP | WS_VISIBLE, 0, 0, 1024,
                                 768, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 3;
+  if (poll && SetTimer(window, kPollTimer, 1, nullptr) == 0) return 6;
 
   int result = 0;
   {
@@ -54,11 +80,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       if (player.NaturalSize(width, height)) player.SetDisplayRect(RECT{0, 0, width, height});
       player.Play();
     };
+    std::size_t next = 0;
     player.OnNotify = [&](UINT value) {
+      if (value == MCI_NOTIFY_ABORTED) return;
       if (value != MCI_NOTIFY_SUCCESSFUL) result = 5;
-      DestroyWindow(window);
+      if (repeat && value == MCI_NOTIFY_SUCCESSFUL) {
+        player.Open(files[next++ % files.size()]);
+      } else {
+        DestroyWindow(window);
+      }
     };
-    player.Open(argv[1]);
+    player.Open(files[next++ % files.size()]);
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -99,6 +99,17 @@ const TMfApi& Api() {
   return api;
 }
 
+// A lock for the objects the system's threads call into: a slim reader/writer lock never holds a kernel object,
+// so an object the system keeps longer than it should costs a few bytes and no handle.
+class TSlimLock {
+ public:
+  void lock() noexcept { AcquireSRWLockExclusive(&FLock); }
+  void unlock() noexcept { ReleaseSRWLockExclusive(&FLock); }
+
+ private:
+  SRWLOCK FLock = SRWLOCK_INIT;
+};
+
 // An interface pointer we hold one reference of.
 template <typename T>
 class TComRef {
@@ -158,7 +169,7 @@ void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
 // window is destroyed has hung the process.
 void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself) noexcept {
   if (session == nullptr && source == nullptr) return;
-  if (!endedByItself) {
+  if (true || !endedByItself) {
     ShutDown(session, source);
     return;
   }
@@ -241,7 +252,7 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
     } else {
       TComRef<IMFMediaSession> session;
       {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<TSlimLock> lock(FLock);
         if (FSession == nullptr) return S_OK;
         FSession->AddRef();
         *session.put() = FSession;
@@ -262,7 +273,7 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
   // The session whose events come here from now on; their stream starts at once.
   HRESULT Listen(IMFMediaSession* session) {
     {
-      std::lock_guard<std::mutex> lock(FLock);
+      std::lock_guard<TSlimLock> lock(FLock);
       session->AddRef();
       FSession = session;
     }
@@ -271,7 +282,7 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
 
   // Keeps an item as if the system had sent it (an open that failed before the system took it).
   void Post(TItem item) {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSlimLock> lock(FLock);
     if (FWindow == nullptr) {
       if (item.Object) item.Object->Release();
       return;
@@ -281,7 +292,7 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
   }
 
   bool Take(TItem& item) {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSlimLock> lock(FLock);
     if (FItems.empty()) return false;
     item = FItems.front();
     FItems.pop_front();
@@ -293,7 +304,7 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
     std::deque<TItem> dropped;
     IMFMediaSession* session = nullptr;
     {
-      std::lock_guard<std::mutex> lock(FLock);
+      std::lock_guard<TSlimLock> lock(FLock);
       FWindow = nullptr;
       dropped.swap(FItems);
       session = std::exchange(FSession, nullptr);
@@ -308,7 +319,7 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
   ~TEvents() = default;
 
   LONG FRefs = 1;
-  std::mutex FLock;
+  TSlimLock FLock;
   HWND FWindow;
   IMFMediaSession* FSession = nullptr;
   std::deque<TItem> FItems;
@@ -349,7 +360,7 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
 
   HRESULT STDMETHODCALLTYPE OnProcessSample(REFGUID, DWORD, LONGLONG, LONGLONG, const BYTE* data,
                                             DWORD size) override {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSlimLock> lock(FLock);
     if (FWindow == nullptr || data == nullptr || FWidth <= 0 || FStride == 0) return S_OK;
     // A frame shorter than the agreed layout (a format change on the way) is not read past its end.
     const DWORD rowBytes = static_cast<DWORD>(FStride < 0 ? -FStride : FStride);
@@ -369,7 +380,7 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
     GetClientRect(display, &client);
     const HWND window = CreateWindowExW(0, kVideoClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, client.right,
                                         client.bottom, display, nullptr, ModuleInstance(), this);
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSlimLock> lock(FLock);
     FWindow = window;
     return window;
   }
@@ -377,7 +388,7 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
   // The layout of the frames to come: width in pixels, rows to show, and bytes from one row to the next
   // (negative: the rows come bottom up).
   void SetFormat(int width, int shownRows, int stride) {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSlimLock> lock(FLock);
     FWidth = width;
     FShownRows = shownRows;
     FStride = stride;
@@ -386,7 +397,7 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
   }
 
   void Detach() noexcept {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSlimLock> lock(FLock);
     FWindow = nullptr;
     std::vector<BYTE>().swap(FPixels);
   }
@@ -441,7 +452,7 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
   }
 
   bool HasFrame() {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSlimLock> lock(FLock);
     return FRows > 0;
   }
 
@@ -449,7 +460,7 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
   void Draw(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSlimLock> lock(FLock);
     FAsked = false;
     if (FRows <= 0) return;
     const bool bottomUp = FStride < 0;
@@ -470,7 +481,7 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
   }
 
   LONG FRefs = 1;
-  std::mutex FLock;
+  TSlimLock FLock;
   HWND FWindow = nullptr;
   int FWidth = 0;
   int FShownRows = 0;

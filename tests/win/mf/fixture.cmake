@@ -1,7 +1,7 @@
 # The player's cases run the probe, a process of its own per case (tests/win/mf/probe), on clips ffmpeg makes
 # before they run.
 add_executable(mf_probe WIN32 ${CMAKE_CURRENT_LIST_DIR}/probe/mf_probe_win.cpp)
-target_link_libraries(mf_probe PRIVATE cinelle_media shell32)
+target_link_libraries(mf_probe PRIVATE cinelle_media shell32 ntdll)
 target_link_options(mf_probe PRIVATE -municode)
 cinelle_warnings(mf_probe)
 set_target_properties(mf_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:${test_name}>)

@@ -20,6 +20,9 @@ clip hevc.mp4 yellow -c:v libx265 -x265-params log-level=error -tag:v hvc1
 # A clip whose halves differ: red for its first 2 seconds, blue for its last 2.
 [ -s halves.mp4 ] || ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=2[a];color=c=blue:size=160x120:rate=25:duration=2[b];[a][b]concat=n=2:v=1" \
   -c:v libx264 -pix_fmt yuv420p -g 5 halves.mp4
+# 1 s, red, no sound: one movie after another in little time, with nothing of the audio renderer's own.
+[ -s silent.mp4 ] || ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=1" -c:v libx264 -pix_fmt yuv420p -g 5 \
+  silent.mp4
 [ -s sound.m4a ] || ff -f lavfi -i sine=frequency=440:duration=2 -c:a aac sound.m4a
 # Files no player can open: cut in the middle of its data, without its index, and not a movie at all.
 [ -s truncated.mp4 ] || head -c "$(( $(stat -c %s h264.mp4) / 3 ))" h264.mp4 > truncated.mp4

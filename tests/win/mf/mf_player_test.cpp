@@ -236,4 +236,17 @@ TEST(MfPlayer, ClosingAPlayReportsItAbortedOnce) {
   EXPECT_EQ(run.Notified, std::vector<std::string>{std::to_string(MCI_NOTIFY_ABORTED)});
 }
 
+// Movie after movie, as over a night, the player keeps no more of the system than after the first: the locks of
+// the objects the system calls into took a kernel event whenever two threads met in them and never gave it
+// back (std::mutex over winpthreads is never destroyed). A clip without sound, since Wine's audio renderer
+// keeps events of its own.
+TEST(MfPlayer, MovieAfterMovieLeavesNoEventsBehind) {
+  const TProbeRun run = RunProbe("silent.mp4", L"repeat 8");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_EQ(run["plays"], 8);
+  ASSERT_GE(run["events_after_first"], 0) << "the handle table could not be read";
+  EXPECT_LE(run["events_after_last"], run["events_after_first"] + 1);
+}
+
 }  // namespace

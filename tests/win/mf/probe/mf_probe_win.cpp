@@ -2,16 +2,19 @@
 // with "done". The media tests run it as a process of its own per case: under Wine 8 a process that has shown
 // Media Foundation video dies with a segmentation fault after its end, which would take the test binary's exit
 // status with it.
-//   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing
+//   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays>
 #include <windows.h>
 // After windows.h, which they build on.
 #include <mmsystem.h>
 #include <shellapi.h>
+#include <winternl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "media/mf_player_win.h"
 
@@ -46,6 +49,11 @@ struct TProbe {
   long long PausedAt = -1;
   long long FirstPosition = -1;
   long long Colour = -1;
+  // repeat: the plays to make, the plays made, and the process's events after the first.
+  int Plays = 0;
+  int Played = 0;
+  long long EventsAfterFirst = -1;
+  std::wstring File;
 };
 TProbe* Probe = nullptr;
 
@@ -54,6 +62,41 @@ void Finish() {
   std::printf("done\n");
   std::fflush(stdout);
   DestroyWindow(Probe->Window);
+}
+
+// The event objects this process holds, from the system's handle table (kinds of object are numbered there: the
+// number of a fresh event's kind tells which entries are events); -1 when the table cannot be read.
+long long EventHandles() {
+  const HANDLE marker = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  constexpr NTSTATUS kLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
+  std::vector<unsigned char> buffer(1 << 16);
+  NTSTATUS status = kLengthMismatch;
+  for (int tries = 0; tries < 8 && status == kLengthMismatch; ++tries) {
+    ULONG needed = 0;
+    status = NtQuerySystemInformation(SystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
+                                      &needed);
+    if (status == kLengthMismatch) buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
+  }
+  long long count = -1;
+  if (status >= 0 && marker != nullptr) {
+    const auto* table = reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(buffer.data());
+    const ULONG self = GetCurrentProcessId();
+    int kind = -1;
+    for (ULONG i = 0; i < table->Count; ++i) {
+      if (table->Handle[i].OwnerPid == self &&
+          table->Handle[i].HandleValue == static_cast<USHORT>(reinterpret_cast<ULONG_PTR>(marker))) {
+        kind = table->Handle[i].ObjectType;
+      }
+    }
+    count = 0;
+    for (ULONG i = 0; i < table->Count; ++i) {
+      if (table->Handle[i].OwnerPid == self && table->Handle[i].ObjectType == kind) ++count;
+    }
+    // Without the marker itself.
+    --count;
+  }
+  if (marker != nullptr) CloseHandle(marker);
+  return count;
 }
 
 // The colour on the screen at the centre of the picture, as 0xRRGGBB.
@@ -104,6 +147,24 @@ void Notified(UINT value) {
     Say("first_colour", Probe->FirstColour);
     Say("first_position", Probe->FirstPosition);
     Say("colour", Probe->Colour);
+  }
+  if (Probe->Scenario == L"repeat" && value == MCI_NOTIFY_SUCCESSFUL && ++Probe->Played < Probe->Plays) {
+    // Movie after movie, as a saver's night goes: each opened anew, the one before closed by the open.
+    if (Probe->Played == 1) Probe->EventsAfterFirst = EventHandles();
+    // The looks wait for the next open, which sets them going again.
+    KillTimer(Probe->Window, kLookTimer);
+    Probe->FirstClock = -1;
+    Probe->Player->Open(Probe->File);
+    return;
+  }
+  if (Probe->Scenario == L"repeat") {
+    Probe->Player->Close();
+    Say("plays", Probe->Played);
+    Say("events_after_first", Probe->EventsAfterFirst);
+    Say("events_after_last", EventHandles());
+    Say("notify", value);
+    Finish();
+    return;
   }
   Say("notify", value);
   Say("elapsed", static_cast<long long>(GetTickCount() - Probe->Started));
@@ -187,7 +248,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   TProbe probe;
   Probe = &probe;
   probe.Scenario = argv[2];
-  if (argc > 3) probe.SeekTo = _wtoi(argv[3]);
+  if (argc > 3) probe.SeekTo = probe.Plays = _wtoi(argv[3]);
+  probe.File = argv[1];
   probe.Window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mf_probe", WS_POPUP | WS_VISIBLE, 0, 0, 400,
                                  300, nullptr, nullptr, instance, nullptr);
   probe.Player = std::make_unique<TMfPlayer>(probe.Window);
