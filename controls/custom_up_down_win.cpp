@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/errors.h"
+#include "toolkit/common_controls_win.h"
 #include "toolkit/stdctrls_win.h"
 
 TCustomUpDown::TCustomUpDown(TWinControl* parent) : TWinControl(parent) {
@@ -49,8 +50,7 @@ void TCustomUpDown::ApplyIncrement() {
 }
 
 void TCustomUpDown::CreateParams(TCreateParams& params) {
-  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS};
-  if (!InitCommonControlsEx(&icc)) InitCommonControls();
+  EnsureCommonControls(ICC_UPDOWN_CLASS);
   TWinControl::CreateParams(params);
   CreateSubClass(params, UPDOWN_CLASSW);
   params.Style |= UDS_SETBUDDYINT;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/vel_extdlgs.h"
+#include "toolkit/common_controls_win.h"
 #include "toolkit/error_box_win.h"
 #include "toolkit/text_win.h"
 #include "toolkit/window_object_win.h"
@@ -115,8 +116,7 @@ TVelOpenPictureDialog::~TVelOpenPictureDialog() { DestroyPane(); }
 
 void TVelOpenPictureDialog::RegisterClasses() {
   static const bool registered = [] {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
-    if (!InitCommonControlsEx(&icc)) InitCommonControls();
+    EnsureCommonControls(ICC_WIN95_CLASSES);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.hInstance = Instance();

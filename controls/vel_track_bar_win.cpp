@@ -3,6 +3,8 @@
 // commctrl.h needs the types of windows.h.
 #include <commctrl.h>
 
+#include "toolkit/common_controls_win.h"
+
 static_assert(TrackBarMsg::GetPos == TBM_GETPOS && TrackBarMsg::SetPos == TBM_SETPOS &&
               TrackBarMsg::SetRangeMin == TBM_SETRANGEMIN && TrackBarMsg::SetRangeMax == TBM_SETRANGEMAX &&
               TrackBarMsg::SetSel == TBM_SETSEL && TrackBarMsg::ClearSel == TBM_CLEARSEL &&
@@ -21,8 +23,7 @@ TVelTrackBar::TVelTrackBar(TWinControl* parent) : TWinControl(parent) {
 }
 
 void TVelTrackBar::CreateParams(TCreateParams& params) {
-  INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
-  if (!InitCommonControlsEx(&icc)) InitCommonControls();
+  EnsureCommonControls(ICC_BAR_CLASSES);
   TWinControl::CreateParams(params);
   CreateSubClass(params, TRACKBAR_CLASSW);
   params.Style |= TrackBarWindowStyle(Orientation(), TickStyle(), TickMarks(), SliderVisible());
