@@ -15,8 +15,9 @@ got=$($objdump -f "$exe" | sed -n 's/.*file format \(.*\)/\1/p')
 headers=$($objdump -p "$exe")
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || { echo "subsystem is not Windows GUI"; fail=1; }
 # Not comdlg32: imported, it would bring the print spooler and its libraries into every run of the saver; the
-# settings dialog loads it when it opens a file or colour dialog.
-system='^(kernel32|user32|gdi32|advapi32|shell32|comctl32|winmm|ole32|oleaut32|msvcrt|version|shlwapi)\.dll$'
+# settings dialog loads it when it opens a file or colour dialog. Not comctl32 either: its start-up registers some
+# thirty window classes in every saver and trial helper; the controls load it when they are first made.
+system='^(kernel32|user32|gdi32|advapi32|shell32|winmm|ole32|oleaut32|msvcrt|version|shlwapi)\.dll$'
 while read -r dll; do
   if ! echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system"; then echo "imports a non-system DLL: $dll"; fail=1; fi
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
