@@ -19,7 +19,7 @@ grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || { echo "subsystem is not Win
 # thirty window classes in every saver and trial helper; the controls load it when they are first made.
 system='^(kernel32|user32|gdi32|advapi32|shell32|winmm|ole32|oleaut32|msvcrt|version|shlwapi)\.dll$'
 while read -r dll; do
-  if ! echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system"; then echo "imports a non-system DLL: $dll"; fail=1; fi
+  if ! echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system"; then echo "imports a DLL outside the allowed system set: $dll"; fail=1; fi
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
 if [ "$arch" = x86 ]; then
   kind=$(file -b "$exe")
