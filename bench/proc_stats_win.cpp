@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/win/support/handle_table_win.h"
+
 namespace {
 struct TProcessEntry {
   DWORD Id;
@@ -80,17 +82,9 @@ std::wstring TypeName(HANDLE process, USHORT value) {
 
 // The process's entries in the system's handle table, in all and by object type; -1 when the table cannot be read.
 long CountTableHandles(DWORD process, std::map<int, TTypeCount>& byType) {
-  constexpr NTSTATUS kLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
-  std::vector<unsigned char> buffer(1 << 16);
-  NTSTATUS status = kLengthMismatch;
-  for (int tries = 0; tries < 8 && status == kLengthMismatch; ++tries) {
-    ULONG needed = 0;
-    status = NtQuerySystemInformation(SystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-                                      &needed);
-    if (status == kLengthMismatch) buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
-  }
-  if (status < 0) return -1;
-  const auto* table = reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(buffer.data());
+  std::vector<unsigned char> buffer;
+  const SYSTEM_HANDLE_INFORMATION* table = ReadHandleTable(buffer);
+  if (table == nullptr) return -1;
   long count = 0;
   for (ULONG i = 0; i < table->Count; ++i) {
     if (table->Handle[i].OwnerPid != process) continue;

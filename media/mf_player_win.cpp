@@ -199,30 +199,19 @@ void RegisterOnce(const wchar_t* name, WNDPROC proc, HBRUSH background = nullptr
   RegisterClassExW(&wc);
 }
 
-}  // namespace
-
-// The callback of one item's asynchronous work (the file's resolution and the session's events). The system
-// calls it on its own threads; it keeps what arrives and wakes the player's window, whose GUI thread takes it.
-// Detached when its item is closed: what still arrives is dropped.
-// A COM object ends in its own Release, never by a delete through the interface, which has no destructor.
+// The reference count and interface lookup of the COM objects this file hands to the system. Each ends in its
+// own Release, through this class's virtual destructor: the interfaces themselves have none. TInterface is the
+// one it implements; TAlso, the interfaces that one derives from, which it answers for too.
+// The warning faults this class for the interfaces' destructors, which are not virtual; its own is.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class TMfPlayer::TEvents final : public IMFAsyncCallback {
+template <class TInterface, class... TAlso>
+class TComObject : public TInterface {
  public:
-  struct TItem {
-    bool Resolved = false;  // the file's resolution finished (Object: the media source)
-    IUnknown* Object = nullptr;
-    HRESULT Status = S_OK;
-    MediaEventType Type = MEUnknown;
-    UINT32 TopologyStatus = 0;
-  };
-
-  explicit TEvents(HWND window) : FWindow(window) {}
-
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IMFAsyncCallback)) {
-      *object = static_cast<IMFAsyncCallback*>(this);
+    if (riid == __uuidof(IUnknown) || riid == __uuidof(TInterface) || ((riid == __uuidof(TAlso)) || ...)) {
+      *object = static_cast<TInterface*>(this);
       AddRef();
       return S_OK;
     }
@@ -235,6 +224,33 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
     if (left == 0) delete this;
     return static_cast<ULONG>(left);
   }
+
+ protected:
+  TComObject() = default;
+  virtual ~TComObject() = default;
+
+ private:
+  LONG FRefs = 1;
+};
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+// The callback of one item's asynchronous work (the file's resolution and the session's events). The system
+// calls it on its own threads; it keeps what arrives and wakes the player's window, whose GUI thread takes it.
+// Detached when its item is closed: what still arrives is dropped.
+class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
+ public:
+  struct TItem {
+    bool Resolved = false;  // the file's resolution finished (Object: the media source)
+    IUnknown* Object = nullptr;
+    HRESULT Status = S_OK;
+    MediaEventType Type = MEUnknown;
+    UINT32 TopologyStatus = 0;
+  };
+
+  explicit TEvents(HWND window) : FWindow(window) {}
+
   HRESULT STDMETHODCALLTYPE GetParameters(DWORD*, DWORD*) override { return E_NOTIMPL; }
 
   HRESULT STDMETHODCALLTYPE Invoke(IMFAsyncResult* result) override {
@@ -316,9 +332,8 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
   }
 
  private:
-  ~TEvents() = default;
+  ~TEvents() override = default;
 
-  LONG FRefs = 1;
   TSlimLock FLock;
   HWND FWindow;
   IMFMediaSession* FSession = nullptr;
@@ -329,27 +344,10 @@ class TMfPlayer::TEvents final : public IMFAsyncCallback {
 // reaches it, it keeps the newest and asks its picture window to draw it on the GUI thread. The window, a child
 // of the display window, draws the newest frame again whenever it is uncovered, also while the movie pauses.
 // Detached at the movie's close, before its window goes: what the grabber still delivers is dropped.
-class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
+class TMfPlayer::TFrames final : public TComObject<IMFSampleGrabberSinkCallback, IMFClockStateSink> {
  public:
   TFrames() = default;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IMFClockStateSink) ||
-        riid == __uuidof(IMFSampleGrabberSinkCallback)) {
-      *object = static_cast<IMFSampleGrabberSinkCallback*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&FRefs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&FRefs);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
   HRESULT STDMETHODCALLTYPE OnClockStart(MFTIME, LONGLONG) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE OnClockStop(MFTIME) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE OnClockPause(MFTIME) override { return S_OK; }
@@ -406,7 +404,7 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
   // A new frame is waiting.
   static constexpr UINT kFrame = WM_APP + 3;
 
-  ~TFrames() = default;
+  ~TFrames() override = default;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
     if (msg == WM_NCCREATE) {
@@ -480,7 +478,6 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
                   DIB_RGB_COLORS, SRCCOPY);
   }
 
-  LONG FRefs = 1;
   TSlimLock FLock;
   HWND FWindow = nullptr;
   int FWidth = 0;
@@ -490,7 +487,6 @@ class TMfPlayer::TFrames final : public IMFSampleGrabberSinkCallback {
   int FRows = 0;
   bool FAsked = false;
 };
-#pragma GCC diagnostic pop
 
 bool TMfPlayer::Available() { return Api().Started; }
 

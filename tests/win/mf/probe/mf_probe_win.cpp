@@ -9,7 +9,6 @@
 #include <shellapi.h>
 #include <winternl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "media/mf_player_win.h"
+#include "tests/win/support/handle_table_win.h"
 
 namespace {
 // Where the picture goes inside the probe's window: away from the corner, so that a picture drawn at the
@@ -68,18 +68,10 @@ void Finish() {
 // number of a fresh event's kind tells which entries are events); -1 when the table cannot be read.
 long long EventHandles() {
   const HANDLE marker = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  constexpr NTSTATUS kLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
-  std::vector<unsigned char> buffer(1 << 16);
-  NTSTATUS status = kLengthMismatch;
-  for (int tries = 0; tries < 8 && status == kLengthMismatch; ++tries) {
-    ULONG needed = 0;
-    status = NtQuerySystemInformation(SystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-                                      &needed);
-    if (status == kLengthMismatch) buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
-  }
+  std::vector<unsigned char> buffer;
+  const SYSTEM_HANDLE_INFORMATION* table = ReadHandleTable(buffer);
   long long count = -1;
-  if (status >= 0 && marker != nullptr) {
-    const auto* table = reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(buffer.data());
+  if (table != nullptr && marker != nullptr) {
     const ULONG self = GetCurrentProcessId();
     int kind = -1;
     for (ULONG i = 0; i < table->Count; ++i) {
