@@ -169,7 +169,7 @@ void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
 // window is destroyed has hung the process.
 void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself) noexcept {
   if (session == nullptr && source == nullptr) return;
-  if (true || !endedByItself) {
+  if (!endedByItself) {
     ShutDown(session, source);
     return;
   }
@@ -356,8 +356,7 @@ class TMfPlayer::TFrames final : public TComObject<IMFSampleGrabberSinkCallback,
   HRESULT STDMETHODCALLTYPE OnSetPresentationClock(IMFPresentationClock*) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE OnShutdown() override { return S_OK; }
 
-  HRESULT STDMETHODCALLTYPE OnProcessSample(REFGUID, DWORD, LONGLONG, LONGLONG, const BYTE* data,
-                                            DWORD size) override {
+  HRESULT STDMETHODCALLTYPE OnProcessSample(REFGUID, DWORD, LONGLONG, LONGLONG, const BYTE* data, DWORD size) override {
     std::lock_guard<TSlimLock> lock(FLock);
     if (FWindow == nullptr || data == nullptr || FWidth <= 0 || FStride == 0) return S_OK;
     // A frame shorter than the agreed layout (a format change on the way) is not read past its end.
@@ -474,8 +473,8 @@ class TMfPlayer::TFrames final : public TComObject<IMFSampleGrabberSinkCallback,
     const int shown = FShownRows > 0 && FShownRows < FRows ? FShownRows : FRows;
     const int from = bottomUp ? FRows - shown : 0;
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, from, FWidth, shown, FPixels.data(), &info,
-                  DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, from, FWidth, shown, FPixels.data(), &info, DIB_RGB_COLORS,
+                  SRCCOPY);
   }
 
   TSlimLock FLock;
@@ -956,8 +955,7 @@ void TMfPlayer::ApplyRect() noexcept {
   if (FVideo == nullptr || FState != stOpened) return;
   const LONG width = FRect.right > 0 ? FRect.right : FWidth;
   const LONG height = FRect.bottom > 0 ? FRect.bottom : FHeight;
-  SetWindowPos(FVideo, nullptr, FRect.left, FRect.top, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(FVideo, nullptr, FRect.left, FRect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void TMfPlayer::DropPicture() noexcept {

@@ -239,13 +239,16 @@ TTrialLaunch& Prestarted() {
   return launch;
 }
 
+// The helper started ahead is one of this program and still runs.
+bool Takeable(const TTrialLaunch& early, const std::wstring& program) {
+  return early.Process && early.Program == program && WaitForSingleObject(early.Process.get(), 0) == WAIT_TIMEOUT;
+}
+
 }  // namespace
 
 DWORD PrestartTrialHelper(const std::wstring& program) {
   TTrialLaunch& early = Prestarted();
-  if (early.Process && early.Program == program && WaitForSingleObject(early.Process.get(), 0) == WAIT_TIMEOUT) {
-    return early.ProcessId;
-  }
+  if (Takeable(early, program)) return early.ProcessId;
   early = TTrialLaunch{};
   TKernelHandle job;
   if (!LaunchTrialHelper(program, job, early)) return 0;
@@ -256,8 +259,7 @@ DWORD PrestartTrialHelper(const std::wstring& program) {
 bool TTrialHelper::Start() {
   TTrialLaunch launch;
   TTrialLaunch& early = Prestarted();
-  if (early.Process && early.Program == Program && !FJob &&
-      WaitForSingleObject(early.Process.get(), 0) == WAIT_TIMEOUT) {
+  if (!FJob && Takeable(early, Program)) {
     launch = std::move(early);
     FJob = std::move(launch.Job);
   } else if (!LaunchTrialHelper(Program, FJob, launch)) {

@@ -18,8 +18,8 @@ inline const SYSTEM_HANDLE_INFORMATION* ReadHandleTable(std::vector<unsigned cha
   NTSTATUS status = kLengthMismatch;
   for (int tries = 0; tries < 8 && status == kLengthMismatch; ++tries) {
     ULONG needed = 0;
-    status = NtQuerySystemInformation(SystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-                                      &needed);
+    status =
+        NtQuerySystemInformation(SystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
     if (status == kLengthMismatch) buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
   }
   return status < 0 ? nullptr : reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(buffer.data());
