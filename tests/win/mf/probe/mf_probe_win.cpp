@@ -27,6 +27,10 @@ constexpr UINT_PTR kLookTimer = 1;
 constexpr UINT_PTR kDeadlineTimer = 2;
 constexpr UINT_PTR kQuietTimer = 3;
 constexpr UINT_PTR kResumeTimer = 4;
+// repeat: the count after the last play waits for the closed session's shutdown, which a play that ended by
+// itself runs on a thread of its own.
+constexpr UINT_PTR kSettleTimer = 5;
+constexpr UINT kSettleMs = 1500;
 
 void Say(const char* key, long long value) {
   std::printf("%s %lld\n", key, value);
@@ -150,12 +154,11 @@ void Notified(UINT value) {
     return;
   }
   if (Probe->Scenario == L"repeat") {
+    KillTimer(Probe->Window, kLookTimer);
     Probe->Player->Close();
     Say("plays", Probe->Played);
-    Say("events_after_first", Probe->EventsAfterFirst);
-    Say("events_after_last", EventHandles());
     Say("notify", value);
-    Finish();
+    SetTimer(Probe->Window, kSettleTimer, kSettleMs, nullptr);
     return;
   }
   Say("notify", value);
@@ -195,6 +198,11 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
             Probe->Colour = colour;
           }
         }
+      } else if (wParam == kSettleTimer) {
+        KillTimer(window, kSettleTimer);
+        Say("events_after_first", Probe->EventsAfterFirst);
+        Say("events_after_last", EventHandles());
+        Finish();
       } else if (wParam == kResumeTimer) {
         KillTimer(window, kResumeTimer);
         Say("paused_at", Probe->PausedAt);
