@@ -155,6 +155,7 @@ bool TConfigForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
 
 void TConfigForm::FormCreate() {
   Screen.SetCursor(1, LoadHandCursor());
+  FControls.FollowWindowDpi();
   CentreWindow(WindowHandle(), GetParent(WindowHandle()));
   FMovieFiles = std::make_unique<TStrings>();
   FImageFiles = std::make_unique<TStrings>();

@@ -101,16 +101,16 @@ constexpr TControlEntry VersionControls[] = {
 }  // namespace
 
 const TFormLayout& ConfigFormLayout() {
-  static const TFormLayout layout{"ConfigForm", "Cinelleの設定", 451, 376, 12, false, ConfigControls};
+  static const TFormLayout layout{"ConfigForm", "Cinelleの設定", 451, 376, 12, ConfigControls};
   return layout;
 }
 
 const TFormLayout& DualListDlgLayout() {
-  static const TFormLayout layout{"DualListDlg", "順変更ダイアログ", 345, 248, 12, false, DualListControls};
+  static const TFormLayout layout{"DualListDlg", "順変更ダイアログ", 345, 248, 12, DualListControls};
   return layout;
 }
 
 const TFormLayout& VersionFormLayout() {
-  static const TFormLayout layout{"VersionForm", "バージョン情報", 316, 149, 12, true, VersionControls};
+  static const TFormLayout layout{"VersionForm", "バージョン情報", 316, 149, 12, VersionControls};
   return layout;
 }

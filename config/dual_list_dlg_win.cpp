@@ -24,6 +24,7 @@ TDualListDlg::~TDualListDlg() { DestroyForm(); }
 
 void TDualListDlg::FormCreate() {
   const TForm* main = Application.MainForm();
+  FControls.FollowWindowDpi();
   CentreWindow(WindowHandle(), main && main != this ? main->WindowHandle() : nullptr);
   TDialogForm::FormCreate();
 }

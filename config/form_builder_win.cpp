@@ -34,9 +34,7 @@ std::vector<const TControlEntry*> ChildrenOf(const TFormLayout& layout, std::str
 
 }  // namespace
 
-int TFormControls::Scale(int value) const {
-  return FLayout && FLayout->Scaled ? MulDiv(value, FPixelsPerInch, 96) : value;
-}
+int TFormControls::Scale(int value) const { return ScaleToDpi(value, FPixelsPerInch); }
 
 TWinControl* TFormControls::Find(std::string_view name) const {
   const auto it = FByName.find(name);
@@ -48,19 +46,11 @@ void TFormControls::Build(TForm& form, const TFormLayout& layout, const THandler
   for (const auto& entry : handlers) names.push_back(entry.first);
   CheckLayout(layout, names);
   FLayout = &layout;
-  if (layout.Scaled) {
-    TWindowDC screen(nullptr);
-    if (screen) FPixelsPerInch = GetDeviceCaps(screen.get(), LOGPIXELSY);
-  }
+  FForm = &form;
+  FPixelsPerInch = SystemDpi();
   form.Name = layout.Name;
   form.SetText(layout.Caption);
-  if (Scale(layout.FontHeight) != 12) {
-    FFonts.push_back(CreateFaceFont(nullptr, Scale(layout.FontHeight)));
-    form.SetFont(FFonts.back().get());
-  } else {
-    form.SetFont(Application.DefaultFont());
-  }
-  form.SetClientSize(Scale(layout.ClientWidth), Scale(layout.ClientHeight));
+  if (!form.OnDpiChanged) form.OnDpiChanged = [this](int dpi) { ApplyDpi(dpi); };
 
   // Depth first, so each parent exists before its children and each parent's children follow its tab order.
   std::vector<std::pair<std::string_view, TWinControl*>> pending{{"", &form}};
@@ -71,6 +61,65 @@ void TFormControls::Build(TForm& form, const TFormLayout& layout, const THandler
     std::vector<std::pair<std::string_view, TWinControl*>> created;
     for (const TControlEntry* entry : children) created.emplace_back(entry->Name, &Create(*entry, *parent, handlers));
     for (auto it = created.rbegin(); it != created.rend(); ++it) pending.push_back(*it);
+  }
+  ApplyFonts();
+  ApplyPlaces();
+}
+
+void TFormControls::FollowWindowDpi() {
+  if (!FForm || !FForm->HandleAllocated()) return;
+  const int dpi = WindowDpi(FForm->WindowHandle());
+  if (dpi != FPixelsPerInch) ApplyDpi(dpi);
+}
+
+void TFormControls::ApplyDpi(int dpi) {
+  if (!FLayout || dpi <= 0) return;
+  FPixelsPerInch = dpi;
+  ApplyFonts();
+  ApplyPlaces();
+}
+
+void TFormControls::ApplyFonts() {
+  std::vector<TFontGuard> fonts;
+  HFONT formFont = nullptr;
+  if (Scale(FLayout->FontHeight) != kUIFontHeight) {
+    fonts.push_back(CreateFaceFont(nullptr, Scale(FLayout->FontHeight)));
+    formFont = fonts.back().get();
+  } else {
+    formFont = Application.DefaultFont();
+  }
+  FForm->SetFont(formFont);
+  // Parents come before their children, so a control without a font of its own takes its parent's new one.
+  std::map<std::string_view, HFONT, std::less<>> fontOf;
+  for (const auto& [entry, control] : FPlaced) {
+    const TControlState& s = entry->State;
+    const auto parent = fontOf.find(entry->Parent);
+    HFONT font = parent == fontOf.end() ? formFont : parent->second;
+    if (!s.FontFace.empty() || s.FontHeight > 0 || s.Bold || s.Underline) {
+      const int height = Scale(s.FontHeight > 0 ? s.FontHeight : FLayout->FontHeight);
+      const std::wstring face = Utf8ToWide(s.FontFace);
+      fonts.push_back(CreateFaceFont(face.empty() ? nullptr : face.c_str(), height, s.Bold, s.Underline));
+      font = fonts.back().get();
+    }
+    control->SetFont(font);
+    fontOf.emplace(entry->Name, font);
+  }
+  FFonts.swap(fonts);
+}
+
+void TFormControls::ApplyPlaces() {
+  FForm->SetClientSize(Scale(FLayout->ClientWidth), Scale(FLayout->ClientHeight));
+  for (const auto& [entry, control] : FPlaced) {
+    const TLayoutBounds b = ScaledBounds(*entry, FPixelsPerInch);
+    control->SetBounds(b.Left, b.Top, b.Width, b.Height);
+    if (entry->State.AutoSize) {
+      if (auto* label = dynamic_cast<TLabel*>(control)) label->SetAutoSize(true);
+      if (auto* image = dynamic_cast<TImage*>(control)) image->SetAutoSize(true);
+    }
+    if (auto* list = dynamic_cast<TListBox*>(control)) list->SetItemHeight(Scale(entry->State.ItemHeight));
+    if (auto* bar = dynamic_cast<TVelTrackBar*>(control); bar && entry->State.ThumbLength > 0) {
+      bar->SetThumbLength(Scale(entry->State.ThumbLength));
+    }
   }
 }
 
@@ -131,7 +180,6 @@ TWinControl& TFormControls::Create(const TControlEntry& entry, TWinControl& pare
     case TControlClass::ListBox: {
       auto list = std::make_unique<TListBox>(&parent);
       list->SetMultiSelect(s.MultiSelect);
-      list->SetItemHeight(Scale(s.ItemHeight));
       if (handler) NoEvent(entry);
       control = std::move(list);
       break;
@@ -170,7 +218,6 @@ TWinControl& TFormControls::Create(const TControlEntry& entry, TWinControl& pare
       bar->SetMin(s.Min);
       bar->SetPosition(s.Position);
       if (s.Frequency > 0) bar->SetFrequency(s.Frequency);
-      if (s.ThumbLength > 0) bar->SetThumbLength(Scale(s.ThumbLength));
       bar->SetOrientation(trHorizontal);
       bar->SetTickStyle(tsAuto);
       bar->SetTickMarks(tmBottomRight);
@@ -192,19 +239,11 @@ TWinControl& TFormControls::Create(const TControlEntry& entry, TWinControl& pare
     }
   }
   control->Name = entry.Name;
-  control->SetBounds(Scale(entry.Left), Scale(entry.Top), Scale(entry.Width), Scale(entry.Height));
   if (entry.Class != TControlClass::UpDownEdit) control->SetText(entry.Caption);
   control->SetEnabled(!s.Disabled);
-  if (!s.FontFace.empty() || s.FontHeight > 0 || s.Bold || s.Underline) {
-    const int height = Scale(s.FontHeight > 0 ? s.FontHeight : FLayout->FontHeight);
-    const std::wstring face = Utf8ToWide(s.FontFace);
-    FFonts.push_back(CreateFaceFont(face.empty() ? nullptr : face.c_str(), height, s.Bold, s.Underline));
-    control->SetFont(FFonts.back().get());
-  }
-  if (entry.Class == TControlClass::Label && s.AutoSize) static_cast<TLabel&>(*control).SetAutoSize(true);
-  if (entry.Class == TControlClass::Image && s.AutoSize) static_cast<TImage&>(*control).SetAutoSize(true);
   TWinControl& result = *control;
   FByName.emplace(std::string(entry.Name), control.get());
+  FPlaced.emplace_back(&entry, control.get());
   FOwned.push_back(std::move(control));
   return result;
 }

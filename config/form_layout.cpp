@@ -113,3 +113,15 @@ const TControlEntry* FindEntry(const TFormLayout& layout, std::string_view name)
   }
   return nullptr;
 }
+
+int ScaleToDpi(int value, int dpi) {
+  const long long product = static_cast<long long>(value) * dpi;
+  const long long half = 48;
+  return static_cast<int>(product >= 0 ? (product + half) / 96 : -((-product + half) / 96));
+}
+
+TLayoutBounds ScaledBounds(const TControlEntry& entry, int dpi) {
+  const int left = ScaleToDpi(entry.Left, dpi);
+  const int top = ScaleToDpi(entry.Top, dpi);
+  return {left, top, ScaleToDpi(entry.Left + entry.Width, dpi) - left, ScaleToDpi(entry.Top + entry.Height, dpi) - top};
+}

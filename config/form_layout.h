@@ -85,7 +85,6 @@ struct TFormLayout {
   int ClientWidth = 0;
   int ClientHeight = 0;
   int FontHeight = 12;
-  bool Scaled = false;  // positions and fonts follow the system's font size
   std::span<const TControlEntry> Controls;
 };
 
@@ -99,6 +98,21 @@ class ELayoutError : public std::logic_error {
 // once. handlers are the form's own handler table: each of them is bound by some control, and no control names
 // another.
 void CheckLayout(const TFormLayout& layout, std::span<const std::string_view> handlers);
+
+// A length of a layout, given at 96 DPI, at another DPI: rounded half away from zero, as the system's MulDiv.
+int ScaleToDpi(int value, int dpi);
+
+struct TLayoutBounds {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  friend bool operator==(const TLayoutBounds&, const TLayoutBounds&) = default;
+};
+
+// A control's place at a DPI. Its edges are scaled, not its size, so that controls that do not overlap at 96 DPI
+// never overlap at another and controls that touch still touch; at 96 DPI it is the layout's place exactly.
+TLayoutBounds ScaledBounds(const TControlEntry& entry, int dpi);
 
 // The row of a control, or nullptr.
 const TControlEntry* FindEntry(const TFormLayout& layout, std::string_view name);

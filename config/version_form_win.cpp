@@ -23,6 +23,7 @@ void TVersionForm::FormCreate() {
   if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
   FControls.Get<TImage>("Image1").SetIcon(icon);
   const TForm* main = Application.MainForm();
+  FControls.FollowWindowDpi();
   CentreWindow(WindowHandle(), main && main != this ? main->WindowHandle() : nullptr);
   TDialogForm::FormCreate();
 }

@@ -1,5 +1,7 @@
 #include "toolkit/forms_win.h"
 
+#include <bit>
+
 #include "app/application_win.h"
 #include "app/errors.h"
 #include "toolkit/error_box_win.h"
@@ -201,6 +203,15 @@ bool TForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         result = 0;
         return true;
       }
+    case WM_DPICHANGED: {
+      if (!OnDpiChanged) return false;
+      OnDpiChanged(HIWORD(wParam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(WindowHandle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      result = 0;
+      return true;
+    }
     case WM_DESTROY:
       if (!Recreating() && !InState(csDestroying)) {
         if (FCreated && !FDestroyed) {
@@ -260,6 +271,40 @@ void TApplication::DispatchOne(MSG& msg) {
 HFONT TApplication::DefaultFont() {
   if (!FFont) FFont = CreateUIFont();
   return FFont.get();
+}
+
+namespace {
+
+int ScreenPixelsPerInch() {
+  TWindowDC screen(nullptr);
+  return screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
+}
+
+// Windows 10 1607 and later; user32 is loaded in every process with a window, so no load of a library by name.
+template <class TFn>
+TFn User32Function(const char* name) {
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  return user32 ? std::bit_cast<TFn>(GetProcAddress(user32, name)) : nullptr;
+}
+
+}  // namespace
+
+int WindowDpi(HWND window) {
+  using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = User32Function<TGetDpiForWindow>("GetDpiForWindow");
+  if (getDpiForWindow && window) {
+    if (const UINT dpi = getDpiForWindow(window); dpi > 0) return static_cast<int>(dpi);
+  }
+  return SystemDpi();
+}
+
+int SystemDpi() {
+  using TGetDpiForSystem = UINT(WINAPI*)();
+  static const auto getDpiForSystem = User32Function<TGetDpiForSystem>("GetDpiForSystem");
+  if (getDpiForSystem) {
+    if (const UINT dpi = getDpiForSystem(); dpi > 0) return static_cast<int>(dpi);
+  }
+  return ScreenPixelsPerInch();
 }
 
 namespace {

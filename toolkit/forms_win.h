@@ -61,6 +61,9 @@ class TForm : public TWinControl {
   TNotifyEvent OnDestroy;
   TCloseQueryEvent OnCloseQuery;
   TCloseEvent OnClose;
+  // The form's window moved to a monitor of another scale (WM_DPICHANGED); the form then takes the rectangle the
+  // system suggests for the new scale.
+  std::function<void(int dpi)> OnDpiChanged;
 
  protected:
   void CreateParams(TCreateParams& params) override;
@@ -83,6 +86,11 @@ class TForm : public TWinControl {
   bool FInFormCreate = false;
   bool FDestroyed = false;
 };
+
+// The DPI a window is shown at (its monitor's, for a program aware of each monitor's scale), else the system's.
+int WindowDpi(HWND window);
+// The system's DPI: the scale of the primary monitor when the program started.
+int SystemDpi();
 
 // The form a control lies on, or nullptr.
 TForm* GetParentForm(TWinControl* control);
@@ -117,6 +125,8 @@ extern TApplication Application;
 // is installed the first is asked for anyway with the Shift-JIS character set, and the font mapper picks the
 // nearest Japanese face.
 TFontGuard CreateUIFont(int pixelHeight = 12);
+// The user-interface font's height at 96 DPI.
+inline constexpr int kUIFontHeight = 12;
 // Whether a font family of that name is installed.
 bool FontFaceExists(const wchar_t* face);
 

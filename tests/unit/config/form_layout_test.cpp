@@ -73,7 +73,7 @@ TEST(FormLayout, FaultsAreFoundWhenTheLayoutLoads) {
   };
   for (const TBrokenCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const TFormLayout layout{"F", "", 100, 100, 12, false, c.Controls};
+    const TFormLayout layout{"F", "", 100, 100, 12, c.Controls};
     try {
       CheckLayout(layout, {});
       ADD_FAILURE() << "no error";
@@ -88,7 +88,7 @@ TEST(FormLayout, AHandlerOfTheFormThatNoControlBindsIsAFault) {
   const TControlEntry controls[] = {{"A", Button, "", 0, 0, 10, 10, 0, "", {}, "Click"}};
   const std::string_view handlers[] = {"Click", "Unused"};
   try {
-    CheckLayout({"F", "", 100, 100, 12, false, controls}, handlers);
+    CheckLayout({"F", "", 100, 100, 12, controls}, handlers);
     ADD_FAILURE() << "no error";
   } catch (const ELayoutError& e) {
     EXPECT_NE(std::string(e.what()).find("F.Unused: handler bound by no control"), std::string::npos) << e.what();
@@ -104,7 +104,59 @@ TEST(FormLayout, ControlsWithoutTabOrderNeedNoPlaceInIt) {
       {"B", RadioButton, "G", 0, 0, 10, 10, 0, "", {}, ""},
   };
   const std::string_view handlers[] = {"Click"};
-  EXPECT_NO_THROW(CheckLayout({"F", "", 100, 100, 12, false, controls}, handlers));
+  EXPECT_NO_THROW(CheckLayout({"F", "", 100, 100, 12, controls}, handlers));
+}
+
+}  // namespace
+
+namespace {
+
+bool Overlap(const TLayoutBounds& a, const TLayoutBounds& b) {
+  return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+         b.Top < a.Top + a.Height;
+}
+
+TLayoutBounds At96(const TControlEntry& c) { return {c.Left, c.Top, c.Width, c.Height}; }
+
+TEST(ScaledLayout, KeepsTheLayoutAt96AndNothingThatWasApartOverlapsAtAnyScale) {
+  for (const TFormLayout* layout : {&ConfigFormLayout(), &DualListDlgLayout(), &VersionFormLayout()}) {
+    for (const int dpi : {96, 120, 144, 168, 192, 240, 288}) {
+      SCOPED_TRACE(std::string(layout->Name) + " at " + std::to_string(dpi));
+      const auto& controls = layout->Controls;
+      for (std::size_t i = 0; i < controls.size(); ++i) {
+        const TLayoutBounds scaled = ScaledBounds(controls[i], dpi);
+        if (dpi == 96) {
+          EXPECT_EQ(scaled, At96(controls[i])) << controls[i].Name;
+        }
+        // Each size is its 96-DPI size times the scale, give or take the rounding of two edges.
+        EXPECT_NEAR(scaled.Width, controls[i].Width * dpi / 96.0, 1.0) << controls[i].Name;
+        EXPECT_NEAR(scaled.Height, controls[i].Height * dpi / 96.0, 1.0) << controls[i].Name;
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+          if (controls[i].Parent != controls[j].Parent || Overlap(At96(controls[i]), At96(controls[j]))) continue;
+          EXPECT_FALSE(Overlap(scaled, ScaledBounds(controls[j], dpi)))
+              << controls[i].Name << " and " << controls[j].Name;
+        }
+      }
+    }
+  }
+}
+
+TEST(ScaledLayout, EdgesNotSizesAreRounded) {
+  // Two controls that touch at 96 DPI: scaling their sizes apart would overlap them by a pixel at 150 %.
+  TControlEntry left;
+  left.Left = 1;
+  left.Width = 3;
+  left.Height = 3;
+  TControlEntry right = left;
+  right.Left = 4;
+  const TLayoutBounds a = ScaledBounds(left, 144);
+  const TLayoutBounds b = ScaledBounds(right, 144);
+  EXPECT_EQ(a.Left + a.Width, b.Left);
+  EXPECT_EQ((TLayoutBounds{2, 0, 4, 5}), a);  // 1.5 -> 2, 6 -> 6, 4.5 -> 5
+  const struct {
+    int Value, Dpi, Expected;
+  } cases[] = {{12, 144, 18}, {12, 192, 24}, {1, 144, 2}, {3, 144, 5}, {-3, 144, -5}, {451, 144, 677}, {7, 96, 7}};
+  for (const auto& c : cases) EXPECT_EQ(ScaleToDpi(c.Value, c.Dpi), c.Expected) << c.Value << " at " << c.Dpi;
 }
 
 }  // namespace
