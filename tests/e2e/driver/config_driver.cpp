@@ -13,6 +13,7 @@
 //   config_driver add <movie> <picture> <scr>     adds the movie twice and the picture once through the real
 //                                                 open dialogs, then OK
 //   config_driver colour <scr>                    OK in the real colour dialog, then Cancel in the settings dialog
+//   config_driver layout <scr>                   prints the place and caption width of every control, closes
 //   config_driver show-page 0|1                   switches a running settings dialog to a page (screenshots)
 //
 // <scr> is a Windows path. The exit code is 0 when every check held, 1 otherwise, 2 for a wrong call.
@@ -462,9 +463,46 @@ void Modal(const std::wstring& way, const std::wstring& scr) {
   DestroyWindow(caller);
 }
 
+// Every control of the settings dialog as a line: class, place in its parent's client area, caption. A script
+// compares the lines of runs at different DPIs. (Caption widths need the dialog's fonts, which belong to its
+// process: the Windows tests measure those.)
+void Layout(const std::wstring& scr) {
+  PROCESS_INFORMATION process = Launch(scr, L"/c");
+  const HWND dialog = WaitForDialog();
+  // The controls are made while the dialog comes up: measure once their number stays put.
+  std::size_t count = 0;
+  const bool settled = WaitFor([&] {
+    std::size_t now = 0;
+    EnumChildWindows(dialog, [](HWND, LPARAM n) -> BOOL { return ++*reinterpret_cast<std::size_t*>(n), TRUE; },
+                     reinterpret_cast<LPARAM>(&now));
+    const bool same = now > 0 && now == count;
+    count = now;
+    Pump(500);
+    return same;
+  });
+  Check(settled, L"the dialog's controls are all there");
+  RECT client{};
+  GetClientRect(dialog, &client);
+  std::printf("client\t%ld\t%ld\n", client.right, client.bottom);
+  EnumChildWindows(
+      dialog,
+      [](HWND window, LPARAM) -> BOOL {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+        std::printf("control\t%s\t%ld\t%ld\t%ld\t%ld\t%s\n", Narrow(ClassOf(window)).c_str(), rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, Narrow(TextOf(window)).c_str());
+        return TRUE;
+      },
+      0);
+  std::fflush(stdout);
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+  WaitForExit(process);
+}
+
 int Usage() {
   std::printf("usage: config_driver defaults|enabling|colour <scr> | close|modal ok|cancel|esc|closebox <scr> | "
-              "order ok|cancel|reset <scr> | add <movie> <picture> <scr> | show-page 0|1\n");
+              "order ok|cancel|reset <scr> | add <movie> <picture> <scr> | layout <scr> | show-page 0|1\n");
   return 2;
 }
 
@@ -472,6 +510,8 @@ int Usage() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return Usage();
+  // Places of another process's windows in real pixels, whatever the scale.
+  SetProcessDPIAware();
   const std::wstring command = argv[1];
   if (command == L"defaults" && argc == 3) {
     Defaults(argv[2]);
@@ -487,6 +527,8 @@ int wmain(int argc, wchar_t** argv) {
     Add(argv[2], argv[3], argv[4]);
   } else if (command == L"colour" && argc == 3) {
     Colour(argv[2]);
+  } else if (command == L"layout" && argc == 3) {
+    Layout(argv[2]);
   } else if (command == L"show-page" && argc == 3) {
     ShowPage(WaitForDialog(), _wtoi(argv[2]));
   } else {

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <bit>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -15,7 +16,9 @@
 
 #include "app/application_win.h"
 #include "app/run_mode.h"
+#include "config/config_layout.h"
 #include "config/dual_list_dlg_win.h"
+#include "config/form_layout.h"
 #include "win/config/config_test_support.h"
 #include "win/support/toolkit_test_win.h"
 
@@ -648,6 +651,75 @@ TEST_F(ConfigFormTest, TheUpDownArrowsOfTheIntervalLieOverTheEdit) {
   wchar_t name[64] = {};
   GetClassNameW(found, name, 64);
   EXPECT_EQ(found, edit.UpDown().WindowHandle()) << "found " << WideToUtf8(name);
+}
+
+}  // namespace
+
+namespace {
+
+// Run by the end-to-end DPI script in prefixes at 144 and 192 DPI as well, with CINELLE_EXPECT_DPI naming the
+// scale the prefix was given, so that a prefix that did not take it cannot pass for one that did.
+class ConfigFormDpiTest : public ConfigFormTest {
+ protected:
+  static void SetUpTestSuite() {
+    // What the program's manifest declares; a test program has none.
+    using TSetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    if (const HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+      if (const auto set = std::bit_cast<TSetContext>(GetProcAddress(user32, "SetProcessDpiAwarenessContext"))) {
+        set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+      }
+    }
+  }
+};
+
+int ExpectedDpi() {
+  wchar_t text[16] = {};
+  return GetEnvironmentVariableW(L"CINELLE_EXPECT_DPI", text, 16) ? _wtoi(text) : 0;
+}
+
+TEST_F(ConfigFormDpiTest, EveryCaptionFitsItsControlAtTheScreensScale) {
+  Open();
+  const int dpi = WindowDpi(Form.WindowHandle());
+  if (const int expected = ExpectedDpi()) {
+    ASSERT_EQ(dpi, expected) << "the prefix did not take its scale";
+  }
+  RECT client{};
+  GetClientRect(Form.WindowHandle(), &client);
+  EXPECT_NEAR(client.right, 451 * dpi / 96.0, 2.0);
+  EXPECT_NEAR(client.bottom, 376 * dpi / 96.0, 2.0);
+
+  TWindowDC screen(nullptr);
+  int measured = 0;
+  for (const TControlEntry& entry : ConfigFormLayout().Controls) {
+    using enum TControlClass;
+    if (entry.Caption.empty()) continue;
+    int spare = 0;  // what the control draws beside its caption
+    switch (entry.Class) {
+      case CheckBox:
+      case RadioButton:
+        spare = ScaleToDpi(16, dpi);
+        break;
+      case GroupBox:
+        spare = ScaleToDpi(16, dpi);
+        break;
+      case Button:
+      case Label:
+        break;
+      default:
+        continue;
+    }
+    auto& control = Form.Control<TWinControl>(entry.Name);
+    const std::wstring text = Utf8ToWide(entry.Caption);
+    TSelectObject font(screen.get(), control.Font());
+    SIZE extent{};
+    GetTextExtentPoint32W(screen.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    RECT rect{};
+    GetWindowRect(control.WindowHandle(), &rect);
+    EXPECT_LE(extent.cx + spare, rect.right - rect.left) << entry.Name << " \"" << entry.Caption << "\" at " << dpi;
+    EXPECT_LE(extent.cy, rect.bottom - rect.top + (entry.Class == GroupBox ? 0 : 2)) << entry.Name << " at " << dpi;
+    ++measured;
+  }
+  EXPECT_GT(measured, 20) << "the captions were not found";
 }
 
 }  // namespace
