@@ -723,3 +723,35 @@ TEST_F(ConfigFormDpiTest, EveryCaptionFitsItsControlAtTheScreensScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wine shows every monitor at one scale, so the move to a monitor of another scale is the message Windows sends.
+TEST_F(ConfigFormDpiTest, AMoveToAMonitorOfAnotherScaleLaysTheDialogOutAgain) {
+  Open();
+  const int start = WindowDpi(Form.WindowHandle());
+  const auto placeOf = [&](std::string_view name) {
+    RECT rect{};
+    const HWND window = Form.Control<TWinControl>(name).WindowHandle();
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return TLayoutBounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  };
+  for (const int dpi : {start * 2, start}) {
+    SCOPED_TRACE(dpi);
+    RECT window{};
+    GetWindowRect(Form.WindowHandle(), &window);
+    RECT suggested{window.left, window.top, window.left + (window.right - window.left) * dpi / start,
+                   window.top + (window.bottom - window.top) * dpi / start};
+    SendMessageW(Form.WindowHandle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    PumpPending();
+    for (const std::string_view name : {"MovieAdd_Button", "RamdomMovie_CheckBox", "OK_Button"}) {
+      EXPECT_EQ(placeOf(name), ScaledBounds(*FindEntry(ConfigFormLayout(), name), dpi)) << name;
+    }
+    LOGFONTW logFont{};
+    GetObjectW(Form.Control<TWinControl>("OK_Button").Font(), sizeof logFont, &logFont);
+    EXPECT_EQ(-logFont.lfHeight, ScaleToDpi(12, dpi)) << "the font follows the scale";
+  }
+}
+
+}  // namespace
