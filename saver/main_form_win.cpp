@@ -10,6 +10,7 @@
 #include "app/random.h"
 #include "app/run_mode.h"
 #include "app/virtual_screen.h"
+#include "saver/monitor_layout.h"
 #include "saver/placement.h"
 #include "saver/saver_area.h"
 #include "saver/saver_lists.h"
@@ -326,8 +327,10 @@ void TMainForm::PlaceMovie() {
   TMoviePlayer& player = MediaPlayer.Player();
   if (!player.DisplayRect(recorded)) return;
   TPlacementInput in;
-  in.MovieWidth = recorded.Width;
-  in.MovieHeight = recorded.Height;
+  // The recorded size is in pixels of a 96-DPI screen: "recorded size 100 %" is to look the same size at 200 %.
+  const int dpi = WindowDpi(WindowHandle());
+  in.MovieWidth = ScaleForDpi(recorded.Width, dpi);
+  in.MovieHeight = ScaleForDpi(recorded.Height, dpi);
   in.PlaySize = FSettings.PlaySize;
   in.SaveSizeRate = FSettings.SaveSizeRate;
   in.ScreenSizeRate = FSettings.ScreenSizeRate;
