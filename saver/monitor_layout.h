@@ -13,6 +13,13 @@
 
 #include "saver/placement.h"
 
+// The "Monitors" key: 0 each monitor its own movie, 1 the same movie on every monitor, 2 one movie over all.
+enum class TMonitorMode : std::uint8_t { mmEachOwn, mmSameMovie, mmSpanAll };
+using enum TMonitorMode;
+
+// The key's number as a mode; anything outside 0 to 2 reads as each monitor its own movie.
+TMonitorMode MonitorModeFromInt(std::int32_t value);
+
 // A rectangle in desktop coordinates (a monitor, the virtual screen) or in the saver window's.
 struct TScreenRect {
   std::int32_t Left = 0;

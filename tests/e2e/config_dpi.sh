@@ -23,8 +23,7 @@ for dpi in 96 144 192; do
   CINELLE_EXPECT_DPI=$dpi timeout 300 "$CINELLE_SOURCE_DIR/scripts/wine-run" \
     "$CINELLE_BINARY_DIR/tests/win_config_tests.exe" --gtest_filter='ConfigFormDpiTest.*' >"$dir/captions.log" 2>&1 ||
     { grep -E 'Failure|Expected|Which|at [0-9]+' "$dir/captions.log" | head -n 40 >&2; e2e_fail "captions at $dpi DPI"; }
-  grep -q 'OK \] ConfigFormDpiTest.EveryCaptionFitsItsControlAtTheScreensScale' "$dir/captions.log" ||
-    e2e_fail "the caption case did not run at $dpi DPI"
+  grep -q '^\[  PASSED  \] 1 test' "$dir/captions.log" || e2e_fail "the caption case did not run at $dpi DPI"
 done
 
 python3 - "$dir" <<'PY'
@@ -59,9 +58,7 @@ for dpi in (144, 192):
         # A page control puts its pages below its tabs, whose height is the system's matter.
         if c[0] == "Cinelle.TTabSheet":
             continue
-        # A closed drop-down list is as high as its font makes it.
-        measured = (1, 2, 3) if c[0] == "Cinelle.TComboBox" else (1, 2, 3, 4)
-        place_ok = all(abs(c[i] - b[i] * scale) <= 2 for i in measured)
+        place_ok = all(abs(c[i] - b[i] * scale) <= 2 for i in (1, 2, 3, 4))
         check(place_ok, f"{name}: {c[1:5]} is {scale} times {b[1:5]}")
 sys.exit(1 if failures else 0)
 PY
