@@ -23,7 +23,8 @@ for dpi in 96 144 192; do
   CINELLE_EXPECT_DPI=$dpi timeout 300 "$CINELLE_SOURCE_DIR/scripts/wine-run" \
     "$CINELLE_BINARY_DIR/tests/win_config_tests.exe" --gtest_filter='ConfigFormDpiTest.*' >"$dir/captions.log" 2>&1 ||
     { grep -E 'Failure|Expected|Which|at [0-9]+' "$dir/captions.log" | head -n 40 >&2; e2e_fail "captions at $dpi DPI"; }
-  grep -q '^\[  PASSED  \] 1 test' "$dir/captions.log" || e2e_fail "the caption case did not run at $dpi DPI"
+  grep -q 'OK \] ConfigFormDpiTest.EveryCaptionFitsItsControlAtTheScreensScale' "$dir/captions.log" ||
+    e2e_fail "the caption case did not run at $dpi DPI"
 done
 
 python3 - "$dir" <<'PY'
