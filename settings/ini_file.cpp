@@ -111,8 +111,7 @@ void TMemIniFile::Load(const cinelle::settings::TCodePage& codePage) {
       throw EFOpenError(FileName());
   }
   if (S::IsTorn(bytes)) S::RecoverTornFile(FileName(), bytes);
-  S::TFileText text = S::DecodeFileText(bytes, codePage);
-  bytes = std::string();
+  S::TFileText text = S::DecodeFileText(std::move(bytes), codePage);
   FEncoding = text.Encoding;
   FWhole = text.Whole;
   // What follows a NUL is read on as far as it goes: a run of zeros where a crash lost a part of the file

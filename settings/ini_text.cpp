@@ -1,6 +1,7 @@
 #include "settings/ini_text.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace cinelle::settings {
 namespace {
@@ -135,20 +136,20 @@ bool TUtf8CodePage::FromWide(std::u16string_view wide, std::string& out) const {
   return exact;
 }
 
-TFileText DecodeFileText(std::string_view bytes, const TCodePage& codePage) {
+TFileText DecodeFileText(std::string bytes, const TCodePage& codePage) {
   TFileText result;
   std::u16string wide;
   if (bytes.starts_with(kUtf8Mark)) {
     result.Encoding = TFileEncoding::Utf8;
-    result.Whole = TUtf8CodePage().ToWide(bytes.substr(kUtf8Mark.size()), wide);
+    result.Whole = TUtf8CodePage().ToWide(std::string_view(bytes).substr(kUtf8Mark.size()), wide);
   } else if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
     const bool bigEndian = bytes.starts_with(kUtf16BeMark);
     result.Encoding = bigEndian ? TFileEncoding::Utf16Be : TFileEncoding::Utf16Le;
-    const std::string_view body = bytes.substr(2);
+    const std::string_view body = std::string_view(bytes).substr(2);
     result.Whole = body.size() % 2 == 0;
     wide = Units(body, bigEndian);
   } else {
-    result.Text = bytes;
+    result.Text = std::move(bytes);
     result.Whole = result.Text.find('\0') == std::string::npos;
     return result;
   }

@@ -38,7 +38,7 @@ struct TFileText {
   bool Whole = true;  // false: saving it would lose or change bytes of the file
 };
 
-TFileText DecodeFileText(std::string_view bytes, const TCodePage& codePage);
+TFileText DecodeFileText(std::string bytes, const TCodePage& codePage);
 
 // The file bytes for a store text; false (and `bytes` undefined) when the text does not convert exactly.
 bool EncodeFileText(std::string_view text, TFileEncoding encoding, const TCodePage& codePage, std::string& bytes);

@@ -529,6 +529,28 @@ TEST_F(ProcessSettings, SectionFromTheLoginName) {
   EXPECT_EQ(SettingsSection(), "DefaultUser");
 }
 
+// A file with a hole of NUL bytes (another user's section, here) still starts the saver with the user's settings;
+// the dialog reads them too and then says that it will not save, and the saver's close writes nothing.
+TEST_F(ProcessSettings, AFileReadInPartStartsTheSaverAndTheDialogSaysItWillNotSave) {
+  using namespace std::string_literals;
+  TempDir dir;
+  cinelle::platform::SetModuleFileNameForTests(dir.File("Cinelle.scr"));
+  cinelle::platform::SetLoginNameForTests("taro");
+  const std::string file = dir.File("Cinelle.ini");
+  const std::string stored = "[UserName=hanako]\r\nTimer=\0\0\0\0\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\nTimer=30\r\n"s;
+  WriteBytes(file, stored);
+  RunModeGuard mode(rmSaver);
+  TSaverSettings saver;
+  ReadSaverSettings(saver);
+  EXPECT_EQ(saver.MovieFiles, TStrings{"a.avi"});
+  EXPECT_EQ(saver.Timer, 30);
+  TDialogSettings dialog;
+  EXPECT_THROW(ReadDialogSettings(dialog), EFPartlyReadError);
+  EXPECT_EQ(dialog.Timer, 30);
+  EXPECT_THROW(WriteResumeState("a.avi", "", 5), EFPartlyReadError);
+  EXPECT_EQ(ReadBytes(file), stored);
+}
+
 TEST_F(ProcessSettings, PassesUseTheFileBesideTheExecutableAndTheUsersSection) {
   TempDir dir;
   cinelle::platform::SetModuleFileNameForTests(dir.File("Cinelle.scr"));
