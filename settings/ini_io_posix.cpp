@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "settings/ini_rewrite.h"
@@ -103,9 +104,8 @@ class TPosixCopyPlace final : public TCopyPlace {
  public:
   explicit TPosixCopyPlace(std::string name) : FName(std::move(name)) {}
   bool Write(std::string_view bytes) override {
-    const std::string folder = FName.substr(0, FName.find_last_of('/'));
-    ::mkdir(folder.substr(0, folder.find_last_of('/')).c_str(), 0700);
-    ::mkdir(folder.c_str(), 0700);
+    std::error_code ignored;  // a folder that cannot be made fails the open below
+    std::filesystem::create_directories(FName.substr(0, FName.find_last_of('/')), ignored);
     const std::string temporary = FName + ".tmp";
     TFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!out.Valid()) return false;
