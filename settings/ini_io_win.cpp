@@ -200,8 +200,8 @@ class TWinCopyPlace final : public TCopyPlace {
     if (FName.empty()) return false;
     CreateDirectoryW(FName.substr(0, FName.find_last_of(L'\\')).c_str(), nullptr);
     const std::wstring temporary = FName + L".tmp";
-    THandle out(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
+    THandle out(
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out.Valid()) return false;
     if (!WriteAll(out.Get(), bytes) || !FlushFileBuffers(out.Get()) || !out.Close() ||
         !MoveFileExW(temporary.c_str(), FName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -213,8 +213,8 @@ class TWinCopyPlace final : public TCopyPlace {
   }
   bool Read(std::string& bytes) override {
     if (FName.empty()) return false;
-    THandle in(CreateFileW(FName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    THandle in(CreateFileW(FName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
     return in.Valid() && ReadAllFrom(in.Get(), bytes);
   }
   void Remove() override {

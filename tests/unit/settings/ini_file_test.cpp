@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, IniLoadSave,
                                          "[S]\n\ra=1\n\rb=2", "[S]\r\n;note\r\n\r\n a=1\r\n ;kept\r\n\r\n\r\n",
                                          "x=1\r\n;c\r\nplain\r\n[S]\r\ny=2\r\n",
                                          "[S]\r\n[T] \r\n [U]\r\n[\r\n]\r\n[a]b=c]\r\n", "[]\r\nk=v",
-                                         "[S]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\n[S]\r\n", ";a\r\n;b\r\n", "",
-                                         "\r\n\r\n", "[A]\r\nk=1\n[B]\rk=2\r\n\n"));
+                                         "[S]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\n[S]\r\n", ";a\r\n;b\r\n", "", "\r\n\r\n",
+                                         "[A]\r\nk=1\n[B]\rk=2\r\n\n"));
 
 // What the store reads of a layout: which lines are sections, keys, comments or nothing of the settings.
 TEST(IniLoad, CommentsPreambleAndBlankLinesNeverAnswerAKey) {

@@ -86,29 +86,34 @@ TEST_P(IniKeep, ASaveChangesOnlyTheLinesOfItsPass) {
 INSTANTIATE_TEST_SUITE_P(
     Files, IniKeep,
     testing::Values(
-        KeepCase{"Utf8Mark", "\xEF\xBB\xBF[UserName=taro]\r\nMovieFiles=a.avi\r\n\r\n[UserName=hanako]\r\nColor=1\r\n",
-                 "\xEF\xBB\xBF[UserName=taro]\r\nMovieFiles=b.avi\r\nPrevMovie=x\r\n\r\n[UserName=hanako]\r\nColor=1\r\n"},
-        KeepCase{"Utf8MarkWithJapanese",
-                 "\xEF\xBB\xBF; \xE6\x97\xA5\xE6\x9C\xAC\n[UserName=taro]\nMovieFiles=a.avi\n",
+        KeepCase{
+            "Utf8Mark", "\xEF\xBB\xBF[UserName=taro]\r\nMovieFiles=a.avi\r\n\r\n[UserName=hanako]\r\nColor=1\r\n",
+            "\xEF\xBB\xBF[UserName=taro]\r\nMovieFiles=b.avi\r\nPrevMovie=x\r\n\r\n[UserName=hanako]\r\nColor=1\r\n"},
+        KeepCase{"Utf8MarkWithJapanese", "\xEF\xBB\xBF; \xE6\x97\xA5\xE6\x9C\xAC\n[UserName=taro]\nMovieFiles=a.avi\n",
                  "\xEF\xBB\xBF; \xE6\x97\xA5\xE6\x9C\xAC\n[UserName=taro]\nMovieFiles=b.avi\nPrevMovie=x\r\n"},
         KeepCase{"Utf16Le", Utf16(u"[UserName=taro]\r\nMovieFiles=a.avi\r\n; \u65E5\u672C\r\n", false),
                  Utf16(u"[UserName=taro]\r\nMovieFiles=b.avi\r\nPrevMovie=x\r\n; \u65E5\u672C\r\n", false)},
-        KeepCase{"Utf16Be", Utf16(u"[UserName=hanako]\r\nMovieFiles=\u00E9t\u00E9.avi\r\n[UserName=taro]\r\nMovieFiles=a.avi", true),
-                 Utf16(u"[UserName=hanako]\r\nMovieFiles=\u00E9t\u00E9.avi\r\n[UserName=taro]\r\nMovieFiles=b.avi\r\n"
-                       u"PrevMovie=x\r\n",
-                       true)},
-        KeepCase{"PreambleAndComments",
-                 "; Settings of every user\r\nwritten by hand\r\n\r\n[UserName=taro]\r\n; my movies\r\nMovieFiles=a.avi\r\n"
-                 ";PrevMovie=old\r\n",
-                 "; Settings of every user\r\nwritten by hand\r\n\r\n[UserName=taro]\r\n; my movies\r\nMovieFiles=b.avi\r\n"
-                 "PrevMovie=x\r\n;PrevMovie=old\r\n"},
-        KeepCase{"OtherUserFirstWithLfAndNoLastLineEnd",
-                 "[UserName=hanako]\nMovieFiles=h.avi\n ;odd=1\n\n[UserName=taro]\nMovieFiles=a.avi",
-                 "[UserName=hanako]\nMovieFiles=h.avi\n ;odd=1\n\n[UserName=taro]\nMovieFiles=b.avi\r\nPrevMovie=x\r\n"},
-        KeepCase{"OtherUserLast",
-                 "[UserName=taro]\r\nMovieFiles=a.avi\r\n\r\n[UserName=hanako]\r\nMovieFiles=h.avi\r\nColor=clRed\r\n\r\n",
-                 "[UserName=taro]\r\nMovieFiles=b.avi\r\nPrevMovie=x\r\n\r\n[UserName=hanako]\r\nMovieFiles=h.avi\r\n"
-                 "Color=clRed\r\n\r\n"},
+        KeepCase{
+            "Utf16Be",
+            Utf16(u"[UserName=hanako]\r\nMovieFiles=\u00E9t\u00E9.avi\r\n[UserName=taro]\r\nMovieFiles=a.avi", true),
+            Utf16(u"[UserName=hanako]\r\nMovieFiles=\u00E9t\u00E9.avi\r\n[UserName=taro]\r\nMovieFiles=b.avi\r\n"
+                  u"PrevMovie=x\r\n",
+                  true)},
+        KeepCase{
+            "PreambleAndComments",
+            "; Settings of every user\r\nwritten by hand\r\n\r\n[UserName=taro]\r\n; my movies\r\nMovieFiles=a.avi\r\n"
+            ";PrevMovie=old\r\n",
+            "; Settings of every user\r\nwritten by hand\r\n\r\n[UserName=taro]\r\n; my movies\r\nMovieFiles=b.avi\r\n"
+            "PrevMovie=x\r\n;PrevMovie=old\r\n"},
+        KeepCase{
+            "OtherUserFirstWithLfAndNoLastLineEnd",
+            "[UserName=hanako]\nMovieFiles=h.avi\n ;odd=1\n\n[UserName=taro]\nMovieFiles=a.avi",
+            "[UserName=hanako]\nMovieFiles=h.avi\n ;odd=1\n\n[UserName=taro]\nMovieFiles=b.avi\r\nPrevMovie=x\r\n"},
+        KeepCase{
+            "OtherUserLast",
+            "[UserName=taro]\r\nMovieFiles=a.avi\r\n\r\n[UserName=hanako]\r\nMovieFiles=h.avi\r\nColor=clRed\r\n\r\n",
+            "[UserName=taro]\r\nMovieFiles=b.avi\r\nPrevMovie=x\r\n\r\n[UserName=hanako]\r\nMovieFiles=h.avi\r\n"
+            "Color=clRed\r\n\r\n"},
         KeepCase{"OwnSectionMissing", "[UserName=hanako]\rMovieFiles=h.avi\r",
                  "[UserName=hanako]\rMovieFiles=h.avi\r[UserName=taro]\r\nMovieFiles=b.avi\r\nPrevMovie=x\r\n\r\n",
                  "<default>"}),
@@ -166,8 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The native code page is UTF-8, which has no form for a lone surrogate.
         PartCase{"Utf16LoneSurrogate", Utf16(u"[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevImage=\xD800.bmp\r\n", false),
                  kTaro, "MovieFiles", "a.avi"},
-        PartCase{"Utf8MarkOverAnsiBytes", "\xEF\xBB\xBF[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevImage=\x83\x65.bmp\r\n",
-                 kTaro, "MovieFiles", "a.avi"},
+        PartCase{"Utf8MarkOverAnsiBytes",
+                 "\xEF\xBB\xBF[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevImage=\x83\x65.bmp\r\n", kTaro, "MovieFiles",
+                 "a.avi"},
         PartCase{"Utf8MarkOverlongSlash", "\xEF\xBB\xBF[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevImage=C:\xC0\xAF\r\n",
                  kTaro, "MovieFiles", "a.avi"}),
     [](const testing::TestParamInfo<PartCase>& param) { return std::string(param.param.name); });
@@ -229,7 +235,8 @@ class IniInPlace : public testing::Test {
   }
   bool CopyExists() const { return std::filesystem::exists(S::CopyFileNameFor(FFile)); }
 
-  static constexpr char kOld[] = "; shared\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\n\r\n[UserName=hanako]\r\nColor=1\r\n";
+  static constexpr char kOld[] =
+      "; shared\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\n\r\n[UserName=hanako]\r\nColor=1\r\n";
   static constexpr char kNew[] =
       "; shared\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevMovie=C:\\movies\\a long name.avi\r\n\r\n"
       "[UserName=hanako]\r\nColor=1\r\n";
@@ -249,8 +256,9 @@ TEST_F(IniInPlace, RewritesTheFileAndKeepsNoCopyAfterwards) {
   TMemIniFile shorter(FFile);
   shorter.WriteText(kTaro, "PrevMovie", "x");
   shorter.SaveFile();
-  EXPECT_EQ(ReadBytes(FFile), "; shared\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevMovie=x\r\n\r\n"
-                              "[UserName=hanako]\r\nColor=1\r\n");
+  EXPECT_EQ(ReadBytes(FFile),
+            "; shared\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevMovie=x\r\n\r\n"
+            "[UserName=hanako]\r\nColor=1\r\n");
 }
 
 TEST_F(IniInPlace, NoPlaceForTheCopyRefusesTheSaveAndTouchesNothing) {

@@ -537,7 +537,8 @@ TEST_F(ProcessSettings, AFileReadInPartStartsTheSaverAndTheDialogSaysItWillNotSa
   cinelle::platform::SetModuleFileNameForTests(dir.File("Cinelle.scr"));
   cinelle::platform::SetLoginNameForTests("taro");
   const std::string file = dir.File("Cinelle.ini");
-  const std::string stored = "[UserName=hanako]\r\nTimer=\0\0\0\0\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\nTimer=30\r\n"s;
+  const std::string stored =
+      "[UserName=hanako]\r\nTimer=\0\0\0\0\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\nTimer=30\r\n"s;
   WriteBytes(file, stored);
   RunModeGuard mode(rmSaver);
   TSaverSettings saver;

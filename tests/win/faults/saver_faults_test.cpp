@@ -59,8 +59,8 @@ class TSaverFolder {
 };
 
 TEST(SaverClose, SavesWhereTheMovieStoodWhenTheFileIsWritable) {
-  const TSaverFolder folder("cinelle-close",
-                            "[" + SettingsSection() + "]\r\nMovieFiles=" + FixtureMovie() + "\r\nPrevMovie=none.avi\r\n\r\n");
+  const TSaverFolder folder("cinelle-close", "[" + SettingsSection() + "]\r\nMovieFiles=" + FixtureMovie() +
+                                                 "\r\nPrevMovie=none.avi\r\n\r\n");
   EXPECT_EQ(RunAndCloseWithAKey(folder.Folder()), 0u);
   bool read = false;
   const std::string after = ReadWholeFile(folder.Ini(), read);
