@@ -1,7 +1,8 @@
 // The INI store: a store loaded from any file text, put through a random sequence of reads and writes, saved and
 // loaded again answers every key the sequence touched like the store in memory did, and writes the same text.
-// On the way: a read right after a write gives the written value back, and the text of the freshly loaded store
-// is the file's lines as the file format describes them (a plain line-by-line reading of the same bytes).
+// On the way: a freshly loaded store that could read the file whole gives back its bytes unchanged, and answers
+// the keys of a file without a byte-order mark as a plain line-by-line reading of the same bytes does; a read
+// right after a write gives the written value back. A store that could not read the file whole never saves it.
 //
 // Input: the operations are taken from the end of the input (FuzzedDataProvider's numbers), the file text is
 // what remains at the front, so a plain INI file followed by a few bytes is a fine seed.
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,10 +30,12 @@ struct TModelSection {
   std::vector<std::string> Lines;
 };
 
-// The file format read line by line, the plain way: the text ends at a NUL; CR, LF and CR LF end lines; empty
-// lines and ";" comments go; "[name]" opens a section; other lines belong to the open section, if any.
+// The file format read line by line, the plain way: CR, LF, CR LF and NUL end lines; empty lines and ";"
+// comments answer nothing; "[name]" opens a section; other lines belong to the open section, if any.
 std::vector<TModelSection> ModelLoad(std::string text) {
-  text = text.substr(0, text.find('\0'));
+  for (char& c : text) {
+    if (c == '\0') c = '\n';
+  }
   std::vector<TModelSection> sections;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -50,14 +54,40 @@ std::vector<TModelSection> ModelLoad(std::string text) {
   return sections;
 }
 
-std::string ModelText(const std::vector<TModelSection>& sections) {
-  std::string text;
-  for (const TModelSection& s : sections) {
-    text += "[" + s.Name + "]\r\n";
-    for (const std::string& line : s.Lines) text += line + "\r\n";
-    text += "\r\n";
+const std::string& FilePath();
+
+bool SameAscii(std::string_view a, std::string_view b) {
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
   }
-  return text;
+  return true;
+}
+
+// The first matching section, in it the first line with the key before its first "=".
+std::string ModelRead(const std::vector<TModelSection>& sections, const std::string& section, const std::string& key,
+                      const std::string& defaultValue) {
+  for (const TModelSection& s : sections) {
+    if (!SameAscii(s.Name, section)) continue;
+    for (const std::string& line : s.Lines) {
+      const std::size_t equals = line.find('=');
+      if (equals != std::string::npos && SameAscii(line.substr(0, equals), key)) return line.substr(key.size() + 1);
+    }
+    return defaultValue;
+  }
+  return defaultValue;
+}
+
+std::string GetFile() {
+  FILE* f = std::fopen(FilePath().c_str(), "rb");
+  if (f == nullptr) return {};
+  std::string bytes;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
 }
 
 // A file in a folder of this process, on tmpfs where there is one: SaveFile syncs the file to the disk.
@@ -195,9 +225,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto ini = std::make_unique<TMemIniFile>(FilePath());
   const std::vector<TModelSection> model = ModelLoad(fileText);
-  if (ini->Text() != ModelText(model)) {
-    fuzz::Fail("the loaded store is not the file's lines: \"" + fuzz::Escaped(ini->Text()) + "\" against \"" +
-               fuzz::Escaped(ModelText(model)) + "\"");
+  if (ini->Whole() && ini->Text() != fileText) {
+    fuzz::Fail("the loaded store does not give back the file's bytes: \"" + fuzz::Escaped(ini->Text()) + "\"");
+  }
+  if (ini->Encoding() == cinelle::settings::TFileEncoding::Ansi) {
+    for (const TModelSection& s : model) {
+      for (const std::string& line : s.Lines) {
+        if (line.find('=') == std::string::npos) continue;
+        const std::string key = line.substr(0, line.find('='));
+        if (ini->ReadText(s.Name, key, "\x01") != ModelRead(model, s.Name, key, "\x01")) {
+          fuzz::Fail("[" + fuzz::Escaped(s.Name) + "] " + fuzz::Escaped(key) + " reads \"" +
+                     fuzz::Escaped(ini->ReadText(s.Name, key, "\x01")) + "\" against the plain reading's \"" +
+                     fuzz::Escaped(ModelRead(model, s.Name, key, "\x01")) + "\"");
+        }
+      }
+    }
   }
 
   std::vector<std::string> sectionNames;
@@ -253,7 +295,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  ini->SaveFile();
+  if (!ini->Whole()) {
+    try {
+      ini->SaveFile();
+      fuzz::Fail("saved a file it could not read whole");
+    } catch (const EFPartlyReadError&) {
+    }
+    if (GetFile() != fileText) fuzz::Fail("a refused save changed the file");
+    return 0;
+  }
+  try {
+    ini->SaveFile();
+  } catch (const EWriteError&) {
+    // Random bytes written into a file with a byte-order mark need not be text of the code page.
+    if (ini->Encoding() == cinelle::settings::TFileEncoding::Ansi) fuzz::Fail("a write error saving an ANSI file");
+    if (GetFile() != fileText) fuzz::Fail("a refused save changed the file");
+    return 0;
+  }
   const TMemIniFile reloaded(FilePath());
   if (reloaded.Text() != ini->Text()) {
     fuzz::Fail("the reloaded store writes \"" + fuzz::Escaped(reloaded.Text()) + "\" where the saved one wrote \"" +

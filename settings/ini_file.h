@@ -2,6 +2,13 @@
 // The INI store: TMemIniFile loads the whole file at construction, answers every read and applies every write
 // in memory, and rewrites the whole file on SaveFile. One store lives for one pass over the settings.
 //
+// The file is shared by every user of the machine, each in a section of their own, and people edit it by hand.
+// So the store keeps every line as it read it (comments, blank lines, lines before the first section, other
+// users' sections, each with its own line end) and changes only the lines its writes set: a save rewrites the
+// whole file, but every byte the pass did not write comes back unchanged. Lines the store adds end with CR LF.
+// A file with a byte-order mark is saved in its own encoding (settings/ini_text.h); a file the store cannot
+// keep whole is read as far as it goes and never saved (EFPartlyReadError).
+//
 // All texts (file name, sections, keys, values) are bytes of the ANSI code page, passed through unchanged.
 //
 // Failures are exceptions derived from std::runtime_error whose what() is the system's message in UTF-8, ready to
@@ -15,6 +22,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "settings/ini_text.h"
 
 class EStreamError : public std::runtime_error {
  public:
@@ -45,6 +54,18 @@ class EFCreateError : public EStreamError {
 class EWriteError : public EStreamError {
  public:
   EWriteError();
+};
+
+// "ﾌｧｲﾙ %s は一部を読み込めないため保存できません": the file holds what the store cannot keep whole (a NUL byte,
+// broken UTF-16 or UTF-8, characters the ANSI code page lacks); saving would destroy what could not be read, so
+// the file is left as it is.
+class EFPartlyReadError : public EStreamError {
+ public:
+  explicit EFPartlyReadError(const std::string& fileName);
+  const std::string& FileName() const { return FFileName; }
+
+ private:
+  std::string FFileName;
 };
 
 // The integer text rule of the store: blanks (0x20) in front, then "$" and 1 or more hexadecimal digits taken
@@ -80,26 +101,48 @@ class TCustomIniFile {
 class TMemIniFile final : public TCustomIniFile {
  public:
   // Loads the file; a missing file (or a folder under the name, or an empty name) gives an empty store.
-  // Throws EFOpenError when the file exists but cannot be opened.
+  // Throws EFOpenError when the file exists but cannot be opened. A file a rewrite in place left torn is
+  // restored from its copy first (settings/ini_rewrite.h).
   explicit TMemIniFile(std::string fileName);
+  // The same with a code page of the caller's for files with a byte-order mark; it must outlive the store.
+  TMemIniFile(std::string fileName, const cinelle::settings::TCodePage& codePage);
 
   std::string ReadText(std::string_view section, std::string_view key, std::string_view defaultValue) const override;
   void WriteText(std::string_view section, std::string_view key, std::string_view value) override;
-  // Rewrites the whole file from memory. Throws EFCreateError or EWriteError; the store stays whole either way.
+  // Rewrites the whole file from memory. Throws EFPartlyReadError (the file is not touched), EFCreateError or
+  // EWriteError; the store stays whole either way. EWriteError also when a written text does not convert to
+  // the encoding of a file with a byte-order mark.
   void SaveFile() override;
 
-  // The file text SaveFile writes.
+  // False when the file could not be read whole: SaveFile then refuses.
+  bool Whole() const { return FWhole; }
+  cinelle::settings::TFileEncoding Encoding() const { return FEncoding; }
+
+  // The file text SaveFile writes; throws as SaveFile does before it writes.
   std::string Text() const;
 
  private:
+  enum class TLineEnd : std::uint8_t { None, CrLf, Lf, Cr };
+  struct TLine {
+    std::string Text;
+    TLineEnd End = TLineEnd::CrLf;
+  };
   struct TSection {
     std::string Name;
-    std::vector<std::string> Lines;
+    TLineEnd HeaderEnd = TLineEnd::CrLf;
+    std::vector<TLine> Lines;
   };
 
+  void Load(const cinelle::settings::TCodePage& codePage);
   void Parse(std::string text);
   std::ptrdiff_t FindSection(std::string_view name) const;
   static std::ptrdiff_t FindKey(const TSection& section, std::string_view key);
+  // The line end of the file's last line, which gets one before anything is added after it.
+  TLineEnd* LastLineEnd();
 
+  const cinelle::settings::TCodePage* FCodePage;
+  cinelle::settings::TFileEncoding FEncoding = cinelle::settings::TFileEncoding::Ansi;
+  bool FWhole = true;
+  std::vector<TLine> FPreamble;  // the lines before the first section header
   std::vector<TSection> FSections;
 };

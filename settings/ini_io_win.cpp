@@ -1,13 +1,17 @@
 #include "settings/ini_io.h"
 
 #include <windows.h>
-// After windows.h, which it builds on.
+// After windows.h, which they build on.
 #include <aclapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
+
+#include "settings/ini_rewrite.h"
+#include "settings/ini_text.h"
 
 namespace cinelle::settings {
 namespace {
@@ -134,15 +138,132 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// Rewrites the open target from its start. Only for a folder that refuses new files or renames while the file
-// itself may be written (the installer makes just the settings file writable inside the system folder): the
-// all-or-nothing replacement is not available there, so an interrupted write can leave the file cut short.
-TWriteResult RewriteInPlace(HANDLE target, std::string_view bytes) {
+bool ReadAllFrom(HANDLE file, std::string& bytes) {
+  bytes.clear();
   LARGE_INTEGER start{};
-  if (!SetFilePointerEx(target, start, nullptr, FILE_BEGIN)) return TWriteResult::CannotCreate;
-  if (!WriteAll(target, bytes) || !SetEndOfFile(target) || !FlushFileBuffers(target)) return TWriteResult::ShortWrite;
-  return TWriteResult::Written;
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return false;
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, got);
+  }
 }
+
+class TWinSettingsFile final : public TOpenSettingsFile {
+ public:
+  explicit TWinSettingsFile(HANDLE file) : FFile(file) {}
+  bool ReadAll(std::string& bytes) override { return ReadAllFrom(FFile, bytes); }
+  bool WriteAt(std::uint64_t offset, std::string_view bytes) override {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(FFile, at, nullptr, FILE_BEGIN) && WriteAll(FFile, bytes);
+  }
+  bool SetSize(std::uint64_t size) override {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(FFile, at, nullptr, FILE_BEGIN) && SetEndOfFile(FFile);
+  }
+  bool Flush() override { return FlushFileBuffers(FFile) != FALSE; }
+
+ private:
+  HANDLE FFile;
+};
+
+std::wstring Wide(UINT codePage, std::string_view text) {
+  if (text.empty() || text.size() > 0x7FFFFFFF) return {};
+  const int length = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), length, out.data(), wide);
+  return out;
+}
+
+// Empty when the user has no local application data.
+std::wstring CopyPath(const std::string& fileName) {
+  wchar_t local[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, local))) {
+    return {};
+  }
+  char full[MAX_PATH] = {};
+  const DWORD length = GetFullPathNameA(fileName.c_str(), MAX_PATH, full, nullptr);
+  const std::string path = length > 0 && length < MAX_PATH ? std::string(full, length) : fileName;
+  return std::wstring(local) + L"\\Cinelle\\" + Wide(CP_ACP, CopyNameFor(path));
+}
+
+// The copy lives in the user's own folder: the folder of the settings file is the one that refuses new files.
+class TWinCopyPlace final : public TCopyPlace {
+ public:
+  explicit TWinCopyPlace(const std::string& fileName) : FName(CopyPath(fileName)) {}
+  bool Write(std::string_view bytes) override {
+    if (FName.empty()) return false;
+    CreateDirectoryW(FName.substr(0, FName.find_last_of(L'\\')).c_str(), nullptr);
+    const std::wstring temporary = FName + L".tmp";
+    THandle out(
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.Valid()) return false;
+    if (!WriteAll(out.Get(), bytes) || !FlushFileBuffers(out.Get()) || !out.Close() ||
+        !MoveFileExW(temporary.c_str(), FName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      out.Close();
+      DeleteFileW(temporary.c_str());
+      return false;
+    }
+    return true;
+  }
+  bool Read(std::string& bytes) override {
+    if (FName.empty()) return false;
+    THandle in(CreateFileW(FName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
+    return in.Valid() && ReadAllFrom(in.Get(), bytes);
+  }
+  void Remove() override {
+    if (!FName.empty()) DeleteFileW(FName.c_str());
+  }
+
+ private:
+  std::wstring FName;
+};
+
+// Rewrites the open target where it stands. Only for a folder that refuses new files or renames while the file
+// itself may be written (the installer makes just the settings file writable inside the system folder): the
+// all-or-nothing replacement is not available there, so the rewrite keeps a copy that a load restores.
+TWriteResult RewriteInPlace(HANDLE target, const std::string& fileName, std::string_view bytes) {
+  TWinSettingsFile file(target);
+  TWinCopyPlace copy(fileName);
+  return RewriteInPlace(file, copy, bytes);
+}
+
+class TWinCodePage final : public TCodePage {
+ public:
+  bool ToWide(std::string_view ansi, std::u16string& out) const override {
+    out.clear();
+    if (ansi.empty()) return true;
+    if (ansi.size() > 0x7FFFFFFF) return false;
+    const int length = static_cast<int>(ansi.size());
+    // A byte sequence the code page does not define fails the strict conversion; the lenient one still gives
+    // the text to read.
+    int wide = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, nullptr, 0);
+    const bool exact = wide > 0;
+    const DWORD flags = exact ? MB_ERR_INVALID_CHARS : 0;
+    if (!exact) wide = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
+    out.resize(static_cast<std::size_t>(wide));
+    MultiByteToWideChar(CP_ACP, flags, ansi.data(), length, reinterpret_cast<wchar_t*>(out.data()), wide);
+    return exact;
+  }
+  bool FromWide(std::u16string_view wide, std::string& out) const override {
+    out.clear();
+    if (wide.empty()) return true;
+    if (wide.size() > 0x7FFFFFFF) return false;
+    const int length = static_cast<int>(wide.size());
+    const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
+    BOOL usedDefault = FALSE;
+    const int narrow = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, length, nullptr, 0, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(narrow));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, length, out.data(), narrow, nullptr, &usedDefault);
+    return narrow > 0 && !usedDefault;
+  }
+};
 
 }  // namespace
 
@@ -193,11 +314,11 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
   // Opening the target for writing without sharing refuses a read-only file, a folder and a file held open
   // elsewhere before anything is written, and keeps others out while the new text is written.
   THeldWait wait;
-  THandle target(OpenUnshared(fileName, GENERIC_WRITE | READ_CONTROL, wait));
+  THandle target(OpenUnshared(fileName, GENERIC_READ | GENERIC_WRITE | READ_CONTROL, wait));
   if (!target.Valid() && GetLastError() == ERROR_ACCESS_DENIED) {
-    // Allowed to write the file but not to read its rules: it can only be rewritten where it stands.
-    THandle writable(OpenUnshared(fileName, GENERIC_WRITE, wait));
-    return writable.Valid() ? RewriteInPlace(writable.Get(), bytes) : TWriteResult::CannotCreate;
+    // Allowed to change the file but not to read its rules: it can only be rewritten where it stands.
+    THandle writable(OpenUnshared(fileName, GENERIC_READ | GENERIC_WRITE, wait));
+    return writable.Valid() ? RewriteInPlace(writable.Get(), fileName, bytes) : TWriteResult::CannotCreate;
   }
   if (!target.Valid() && GetLastError() != ERROR_FILE_NOT_FOUND) return TWriteResult::CannotCreate;
 
@@ -220,12 +341,12 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
     if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   THandle out(raw);
-  if (!out.Valid()) return target.Valid() ? RewriteInPlace(target.Get(), bytes) : TWriteResult::CannotCreate;
+  if (!out.Valid()) return target.Valid() ? RewriteInPlace(target.Get(), fileName, bytes) : TWriteResult::CannotCreate;
   // Rules that cannot be carried over would be lost with the old file: then it is rewritten where it stands.
   if (keepRules && !rules.WriteTo(out.Get())) {
     out.Close();
     DeleteFileA(temporary.c_str());
-    return RewriteInPlace(target.Get(), bytes);
+    return RewriteInPlace(target.Get(), fileName, bytes);
   }
   // The data must be on the disk before the new name points at it, or a crash could leave an empty file.
   if (!WriteAll(out.Get(), bytes) || !FlushFileBuffers(out.Get()) || !out.Close()) {
@@ -236,10 +357,33 @@ TWriteResult ReplaceWholeFile(const std::string& fileName, std::string_view byte
   target.Close();
   if (!MoveIntoPlace(temporary, fileName, wait)) {
     DeleteFileA(temporary.c_str());
-    THandle again(OpenUnshared(fileName, GENERIC_WRITE, wait));
-    return again.Valid() ? RewriteInPlace(again.Get(), bytes) : TWriteResult::CannotCreate;
+    THandle again(OpenUnshared(fileName, GENERIC_READ | GENERIC_WRITE, wait));
+    return again.Valid() ? RewriteInPlace(again.Get(), fileName, bytes) : TWriteResult::CannotCreate;
   }
   return TWriteResult::Written;
+}
+
+std::string CopyFileNameFor(const std::string& fileName) {
+  const std::wstring path = CopyPath(fileName);
+  if (path.empty()) return {};
+  const int size = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+  WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, ansi.data(), size, nullptr, nullptr);
+  ansi.resize(ansi.size() - 1);
+  return ansi;
+}
+
+void RecoverTornFile(const std::string& fileName, std::string& bytes) {
+  TWinCopyPlace copy(fileName);
+  THeldWait wait;
+  THandle target(OpenUnshared(fileName, GENERIC_READ | GENERIC_WRITE, wait));
+  TWinSettingsFile file(target.Get());
+  RestoreTornFile(target.Valid() ? &file : nullptr, copy, bytes);
+}
+
+const TCodePage& SystemCodePage() {
+  static const TWinCodePage acp;
+  return acp;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

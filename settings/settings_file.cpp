@@ -366,6 +366,8 @@ void ReadDialogSettings(TDialogSettings& settings) {
   const std::string section = SettingsSection();
   const TMemIniFile ini(SettingsFileName());
   ReadDialogSettings(ini, section, settings);
+  // Said at once, so that nobody edits settings that OK then refuses to save.
+  if (!ini.Whole()) throw EFPartlyReadError(ini.FileName());
 }
 
 void WriteDialogSettings(TCustomIniFile& ini, std::string_view section, const TDialogSettings& settings) {

@@ -165,7 +165,8 @@ struct TDialogSettings {
 };
 
 // The dialog's reading, in key order with the dialog's defaults, straight into settings: when it throws, the
-// fields from the failing key on keep what they held.
+// fields from the failing key on keep what they held. A file the store cannot read whole is read all the same,
+// and then EFPartlyReadError is thrown, so that the dialog says at once that OK will not save.
 void ReadDialogSettings(TDialogSettings& settings);
 void ReadDialogSettings(const TCustomIniFile& ini, std::string_view section, TDialogSettings& settings);
 

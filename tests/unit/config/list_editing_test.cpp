@@ -184,7 +184,7 @@ TEST_F(ColorButton, OkGivesTheSwatchItsColourAndStoresOnlyTheCustomColours) {
   EXPECT_EQ(Dialog.GivenCustom, (TStrings{"ColorA=FFFFFF", "ColorB=00FF00"}));
   EXPECT_EQ(Swatch, 0x0000FF);
   EXPECT_EQ(ReadFile(File),
-            "[UserName=taro]\r\nColor=clBlack\r\nCustomColors=ColorA=123456,ColorB=00FF00\r\n\r\n[Other]\r\nx=1\r\n\r\n");
+            "[UserName=taro]\r\nColor=clBlack\r\nCustomColors=ColorA=123456,ColorB=00FF00\r\n[Other]\r\nx=1\r\n");
 }
 
 TEST_F(ColorButton, ADialogThatCannotOpenStoresNothing) {

@@ -14,49 +14,38 @@ using settings_test::TempDir;
 using settings_test::WriteBytes;
 using namespace std::string_literals;
 
-// Loading then saving shows what the store made of a file: which lines it kept, in which sections.
-struct RoundTripCase {
-  const char* name;
-  std::string file;
-  std::string saved;
-};
+// A store that writes nothing saves the file it loaded byte for byte, however it is laid out.
+class IniLoadSave : public testing::TestWithParam<const char*> {};
 
-class IniLoadSave : public testing::TestWithParam<RoundTripCase> {};
-
-TEST_P(IniLoadSave, KeepsSectionsAndLinesAndWritesCrLf) {
-  const RoundTripCase& c = GetParam();
+TEST_P(IniLoadSave, SavesAnUntouchedFileUnchanged) {
+  const std::string content = GetParam();
   TempDir dir;
   const std::string file = dir.File("Cinelle.ini");
-  WriteBytes(file, c.file);
+  WriteBytes(file, content);
   TMemIniFile ini(file);
   ini.SaveFile();
-  EXPECT_EQ(ReadBytes(file), c.saved);
+  EXPECT_EQ(ReadBytes(file), content);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, IniLoadSave,
-    testing::Values(
-        RoundTripCase{"CrLf", "[S]\r\na=1\r\nb=2\r\n", "[S]\r\na=1\r\nb=2\r\n\r\n"},
-        RoundTripCase{"LfOnly", "[S]\na=1\nb=2", "[S]\r\na=1\r\nb=2\r\n\r\n"},
-        RoundTripCase{"CrOnly", "[S]\ra=1\rb=2\r", "[S]\r\na=1\r\nb=2\r\n\r\n"},
-        RoundTripCase{"LfCrIsTwoLineEnds", "[S]\n\ra=1\n\rb=2", "[S]\r\na=1\r\nb=2\r\n\r\n"},
-        RoundTripCase{"NulEndsTheText", "[S]\r\na=1\r\nb=2\0c=3\r\n[T]\r\nd=4\r\n"s, "[S]\r\na=1\r\nb=2\r\n\r\n"},
-        RoundTripCase{"CommentsAndEmptyLinesGo", "[S]\r\n;note\r\n\r\n a=1\r\n ;kept\r\n",
-                      "[S]\r\n a=1\r\n ;kept\r\n\r\n"},
-        RoundTripCase{"LinesBeforeFirstHeaderGo", "x=1\r\n;c\r\nplain\r\n[S]\r\ny=2\r\n", "[S]\r\ny=2\r\n\r\n"},
-        RoundTripCase{"HeaderByFirstAndLastByte", "[S]\r\n[T] \r\n [U]\r\n[\r\n]\r\n[a]b=c]\r\n",
-                      "[S]\r\n[T] \r\n [U]\r\n[\r\n]\r\n\r\n[a]b=c]\r\n\r\n"},
-        RoundTripCase{"EmptySectionName", "[]\r\nk=v\r\n", "[]\r\nk=v\r\n\r\n"},
-        RoundTripCase{"DuplicatesKept", "[S]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\n[S]\r\n",
-                      "[S]\r\nk=1\r\nk=2\r\n\r\n[s]\r\nk=3\r\n\r\n[S]\r\n\r\n"},
-        RoundTripCase{"LinesWithoutEqualsKept", "[S]\r\nno equals here\r\n", "[S]\r\nno equals here\r\n\r\n"},
-        RoundTripCase{"LinesOfEveryLengthInSeveralSections",
-                      "a line before any header that is longest\r\n[A]\r\ns=1\r\nlonger=22\r\n[B]\r\n"
-                      "the longest=333\r\nx=4\r\n[C]\r\nmid=55\r\n",
-                      "[A]\r\ns=1\r\nlonger=22\r\n\r\n[B]\r\nthe longest=333\r\nx=4\r\n\r\n[C]\r\nmid=55\r\n\r\n"},
-        RoundTripCase{"OnlyCommentsSaveNothing", ";a\r\n;b\r\n", ""},
-        RoundTripCase{"EmptyFile", "", ""}),
-    [](const testing::TestParamInfo<RoundTripCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, IniLoadSave,
+                         testing::Values("[S]\r\na=1\r\nb=2\r\n", "[S]\na=1\nb=2", "[S]\ra=1\rb=2\r",
+                                         "[S]\n\ra=1\n\rb=2", "[S]\r\n;note\r\n\r\n a=1\r\n ;kept\r\n\r\n\r\n",
+                                         "x=1\r\n;c\r\nplain\r\n[S]\r\ny=2\r\n",
+                                         "[S]\r\n[T] \r\n [U]\r\n[\r\n]\r\n[a]b=c]\r\n", "[]\r\nk=v",
+                                         "[S]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\n[S]\r\n", ";a\r\n;b\r\n", "", "\r\n\r\n",
+                                         "[A]\r\nk=1\n[B]\rk=2\r\n\n"));
+
+// What the store reads of a layout: which lines are sections, keys, comments or nothing of the settings.
+TEST(IniLoad, CommentsPreambleAndBlankLinesNeverAnswerAKey) {
+  TempDir dir;
+  const std::string file = dir.File("Cinelle.ini");
+  WriteBytes(file, "k=before\r\n[S]\r\n;k=comment\r\n\r\nk=1\r\n[T] \r\nk=2\r\n[\r\n]\r\n[a]b=c]\r\nx=3\r\n");
+  const TMemIniFile ini(file);
+  EXPECT_EQ(ini.ReadText("S", ";k", "<default>"), "<default>");
+  EXPECT_EQ(ini.ReadText("S", "k", "<default>"), "1");
+  EXPECT_EQ(ini.ReadText("T ", "k", "<default>"), "<default>");  // "[T] " is a line of section S
+  EXPECT_EQ(ini.ReadText("a]b=c", "x", "<default>"), "3");
+}
 
 constexpr char kLookupFile[] =
     "[UserName=taro]\r\n"
@@ -113,18 +102,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IniWrite, ReplacesInPlaceAppendsToSectionAndFile) {
   TempDir dir;
   const std::string file = dir.File("Cinelle.ini");
-  WriteBytes(file, "[A]\r\nOne=1\r\nTwo=2\r\n[a]\r\nOne=x\r\n[B]\r\nk=v\r\n");
+  WriteBytes(file, "[A]\r\nOne=1\r\nTwo=2\r\n\r\n[a]\r\nOne=x\r\n[B]\r\nk=v");
   TMemIniFile ini(file);
   ini.WriteText("a", "ONE", "first");  // the first of the two sections, the key spelled as given
-  ini.WriteText("A", "Three", "3");
+  ini.WriteText("A", "Three", "3");    // after the last key, before the empty line
+  ini.WriteText("B", "k2", "w");       // the file's last line gets its line end first
   ini.WriteText("New", "Key", " spaced=value ");
+  ini.WriteText("New", "Key2", "2");
   EXPECT_EQ(ini.ReadText("A", "one", ""), "first");
   ini.SaveFile();
   EXPECT_EQ(ReadBytes(file),
             "[A]\r\nONE=first\r\nTwo=2\r\nThree=3\r\n\r\n"
-            "[a]\r\nOne=x\r\n\r\n"
-            "[B]\r\nk=v\r\n\r\n"
-            "[New]\r\nKey= spaced=value \r\n\r\n");
+            "[a]\r\nOne=x\r\n"
+            "[B]\r\nk=v\r\nk2=w\r\n"
+            "[New]\r\nKey= spaced=value \r\nKey2=2\r\n\r\n");
+}
+
+TEST(IniWrite, StoreFromNothingWritesHeaderLinesAndAnEmptyLinePerSection) {
+  TMemIniFile ini("");
+  ini.WriteText("S", "a", "1");
+  ini.WriteText("T", "b", "2");
+  ini.WriteText("S", "c", "3");
+  EXPECT_EQ(ini.Text(), "[S]\r\na=1\r\nc=3\r\n\r\n[T]\r\nb=2\r\n\r\n");
 }
 
 struct IntCase {
@@ -229,12 +228,12 @@ TEST(IniSaveFile, CreateErrorNamesTheFileAndLeavesStoreAndFolderAlone) {
 TEST(IniSaveFile, ReplacesTheWholeFileAndLeavesNoTemporaryFile) {
   TempDir dir;
   const std::string file = dir.File("Cinelle.ini");
-  WriteBytes(file, "[S]\r\nK=old\r\n" + std::string(10000, ';'));
+  WriteBytes(file, "[S]\r\nK=" + std::string(10000, 'x') + "\r\n");
   TMemIniFile ini(file);
   ini.WriteText("S", "K", "new");
   ini.SaveFile();
   ini.SaveFile();  // any number of times, each from memory as it stands
-  EXPECT_EQ(ReadBytes(file), "[S]\r\nK=new\r\n\r\n");
+  EXPECT_EQ(ReadBytes(file), "[S]\r\nK=new\r\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Cinelle.ini"});
 }
 

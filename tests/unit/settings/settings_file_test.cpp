@@ -395,7 +395,7 @@ TEST_F(SettingsPass, BadColourEndsTheReadingAtColor) {
 constexpr char kOtherContent[] =
     "[UserName=jiro]\r\nMovieFiles=x.avi\r\nColor=clRed\r\n"
     "[UserName=taro]\r\nPrevMovie=old.avi\r\nCustomColors=ColorA=FFFFFF\r\nExtra=keep\r\nMovieFiles=old.avi\r\n"
-    "; comments do not survive a save\r\n"
+    "; a comment, kept where it stands\r\n"
     "[Other]\r\nk=v\r\n";
 
 TEST_F(SettingsPass, DialogOkKeepsEveryKeyAndSectionItDoesNotWrite) {
@@ -407,13 +407,14 @@ TEST_F(SettingsPass, DialogOkKeepsEveryKeyAndSectionItDoesNotWrite) {
     WriteDialogSettings(ini, kSection, settings);
   }
   EXPECT_EQ(ReadBytes(FFile),
-            "[UserName=jiro]\r\nMovieFiles=x.avi\r\nColor=clRed\r\n\r\n"
+            "[UserName=jiro]\r\nMovieFiles=x.avi\r\nColor=clRed\r\n"
             "[UserName=taro]\r\nPrevMovie=old.avi\r\nCustomColors=ColorA=FFFFFF\r\nExtra=keep\r\n"
             "MovieFiles=new.avi\r\nRamdomMovie=0\r\nMutePlay=0\r\nContinue=0\r\nSaveSize=1\r\nScreenSize=0\r\n"
             "RamdomSize=0\r\nSaveSizeRate=100\r\nScreenSizeRate=100\r\nRandomPos=0\r\nUseImage=0\r\n"
             "ImageFiles=\r\nRamdomImage=0\r\nColor=clBlack\r\nImageCenter=1\r\nImageArrange=0\r\nImageMagnify=0\r\n"
-            "ChangeTiming=1\r\nTimerTiming=0\r\nTimer=60\r\n\r\n"
-            "[Other]\r\nk=v\r\n\r\n");
+            "ChangeTiming=1\r\nTimerTiming=0\r\nTimer=60\r\n"
+            "; a comment, kept where it stands\r\n"
+            "[Other]\r\nk=v\r\n");
 }
 
 TEST_F(SettingsPass, ResumeStateKeepsEveryKeyAndSectionItDoesNotWrite) {
@@ -423,10 +424,11 @@ TEST_F(SettingsPass, ResumeStateKeepsEveryKeyAndSectionItDoesNotWrite) {
     WriteResumeState(ini, kSection, "C:\\My Movies\\a.avi", "", -1);
   }
   EXPECT_EQ(ReadBytes(FFile),
-            "[UserName=jiro]\r\nMovieFiles=x.avi\r\nColor=clRed\r\n\r\n"
+            "[UserName=jiro]\r\nMovieFiles=x.avi\r\nColor=clRed\r\n"
             "[UserName=taro]\r\nPrevMovie=C:\\My Movies\\a.avi\r\nCustomColors=ColorA=FFFFFF\r\nExtra=keep\r\n"
-            "MovieFiles=old.avi\r\nPrevImage=\r\nPrevMoviePos=-1\r\n\r\n"
-            "[Other]\r\nk=v\r\n\r\n");
+            "MovieFiles=old.avi\r\nPrevImage=\r\nPrevMoviePos=-1\r\n"
+            "; a comment, kept where it stands\r\n"
+            "[Other]\r\nk=v\r\n");
 }
 
 TEST_F(SettingsPass, FailedSaveWritesNothing) {
@@ -527,6 +529,29 @@ TEST_F(ProcessSettings, SectionFromTheLoginName) {
   EXPECT_EQ(SettingsSection(), "DefaultUser");
 }
 
+// A file with a hole of NUL bytes (another user's section, here) still starts the saver with the user's settings;
+// the dialog reads them too and then says that it will not save, and the saver's close writes nothing.
+TEST_F(ProcessSettings, AFileReadInPartStartsTheSaverAndTheDialogSaysItWillNotSave) {
+  using namespace std::string_literals;
+  TempDir dir;
+  cinelle::platform::SetModuleFileNameForTests(dir.File("Cinelle.scr"));
+  cinelle::platform::SetLoginNameForTests("taro");
+  const std::string file = dir.File("Cinelle.ini");
+  const std::string stored =
+      "[UserName=hanako]\r\nTimer=\0\0\0\0\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\nTimer=30\r\n"s;
+  WriteBytes(file, stored);
+  RunModeGuard mode(rmSaver);
+  TSaverSettings saver;
+  ReadSaverSettings(saver);
+  EXPECT_EQ(saver.MovieFiles, TStrings{"a.avi"});
+  EXPECT_EQ(saver.Timer, 30);
+  TDialogSettings dialog;
+  EXPECT_THROW(ReadDialogSettings(dialog), EFPartlyReadError);
+  EXPECT_EQ(dialog.Timer, 30);
+  EXPECT_THROW(WriteResumeState("a.avi", "", 5), EFPartlyReadError);
+  EXPECT_EQ(ReadBytes(file), stored);
+}
+
 TEST_F(ProcessSettings, PassesUseTheFileBesideTheExecutableAndTheUsersSection) {
   TempDir dir;
   cinelle::platform::SetModuleFileNameForTests(dir.File("Cinelle.scr"));
@@ -559,7 +584,7 @@ TEST_F(ProcessSettings, PassesUseTheFileBesideTheExecutableAndTheUsersSection) {
             "SaveSize=1\r\nScreenSize=0\r\nRamdomSize=0\r\nSaveSizeRate=100\r\nScreenSizeRate=100\r\nRandomPos=0\r\n"
             "UseImage=0\r\nImageFiles=\r\nRamdomImage=0\r\nColor=clBlack\r\nImageCenter=1\r\nImageArrange=0\r\n"
             "ImageMagnify=0\r\nChangeTiming=1\r\nTimerTiming=0\r\nPrevMovie=b.avi\r\nPrevImage=\r\n"
-            "PrevMoviePos=7\r\n\r\n"
+            "PrevMoviePos=7\r\n"
             "[DefaultUser]\r\nPrevMovie=c.avi\r\nPrevImage=p.bmp\r\nPrevMoviePos=8\r\n\r\n");
 }
 #endif

@@ -350,6 +350,26 @@ TEST_F(ConfigFormTest, AFailedSaveIsReportedWritesNothingAndKeepsTheDialogOpen) 
   EXPECT_NE(ReadIni().find("MutePlay=1\r\n"), std::string::npos);
 }
 
+// A file with what the store cannot keep whole (here a NUL in another user's section) opens with what was read and
+// says so; OK says so again and leaves the file as it was, since saving would destroy what could not be read.
+TEST_F(ConfigFormTest, AFileThatCannotBeReadWholeIsReportedAtOpenAndOkNeverSavesIt) {
+  using namespace std::string_literals;
+  const std::string stored = Section({"MutePlay=1"}) + "[UserName=someone else]\r\nMovieFiles=x\0.avi\r\n"s;
+  WriteIni(stored);
+  const std::string message = "ﾌｧｲﾙ " + config_test::IniFile() + " は一部を読み込めないため保存できません";
+  Open();
+  ASSERT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_EQ(WideToUtf8(Errors.Shown[0].Text), message);
+  Errors.Shown.clear();
+  EXPECT_TRUE(Checked("Mute_CheckBox"));
+  Click("OK_Button");
+  ASSERT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_EQ(WideToUtf8(Errors.Shown[0].Text), message);
+  Errors.Shown.clear();
+  EXPECT_TRUE(Form.HandleAllocated());
+  EXPECT_EQ(ReadIni(), stored);
+}
+
 TEST_F(ConfigFormTest, AddingAndDeletingWorkOnTheListAndRebuildTheListBox) {
   Open();
   int runs = 0;

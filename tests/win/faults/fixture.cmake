@@ -31,5 +31,9 @@ if(NOT TEST audio_server_start)
   set_tests_properties(audio_server_stop PROPERTIES FIXTURES_CLEANUP audio_server RESOURCE_LOCK audio_server
     TIMEOUT 60 LABELS wine)
 endif()
+# The in-place kill loop runs as another user in an entry of its own (in_place_kill.sh), not here as root.
 set_tests_properties(${test_name} PROPERTIES FIXTURES_REQUIRED "readonly_saver;saver_movies;audio_server"
-  RESOURCE_LOCK audio_server ENVIRONMENT "CINELLE_READONLY_DIR=${readonly_dir}")
+  RESOURCE_LOCK audio_server ENVIRONMENT "CINELLE_READONLY_DIR=${readonly_dir};GTEST_FILTER=-InPlaceKill.*")
+add_test(NAME win_faults_in_place_kill COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/in_place_kill.sh
+  $<TARGET_FILE:${test_name}> ${CMAKE_BINARY_DIR}/in-place-kill ${CINELLE_RESULTS_DIR}/win_faults_in_place_kill.xml)
+set_tests_properties(win_faults_in_place_kill PROPERTIES TIMEOUT 900 LABELS wine)

@@ -33,30 +33,52 @@ DWORD RunAndCloseWithAKey(const std::string& folder) {
   return saver.ExitCode();
 }
 
-TEST(SaverClose, SavesWhereTheMovieStoodWhenTheFileIsWritable) {
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const std::string folder = std::string(temp) + "cinelle-close-" + std::to_string(GetCurrentProcessId());
-  CreateDirectoryA(folder.c_str(), nullptr);
-  ASSERT_TRUE(CopyFileA(BuiltSaver().c_str(), (folder + "\\Cinelle.scr").c_str(), FALSE));
-  const std::string ini = folder + "\\Cinelle.ini";
-  const std::string before =
-      "[" + SettingsSection() + "]\r\nMovieFiles=" + FixtureMovie() + "\r\nPrevMovie=none.avi\r\n\r\n";
-  {
-    TKernelHandle file(CreateFileA(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    DWORD written = 0;
-    WriteFile(file.get(), before.data(), static_cast<DWORD>(before.size()), &written, nullptr);
+// A temporary folder of its own holding a copy of the saver and the settings file given.
+class TSaverFolder {
+ public:
+  TSaverFolder(const std::string& name, const std::string& settings) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    FFolder = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(FFolder.c_str(), nullptr);
+    EXPECT_TRUE(CopyFileA(BuiltSaver().c_str(), (FFolder + "\\Cinelle.scr").c_str(), FALSE));
+    EXPECT_TRUE(WriteWholeFile(Ini(), settings));
   }
+  ~TSaverFolder() {
+    DeleteFileA(Ini().c_str());
+    DeleteFileA((FFolder + "\\Cinelle.scr").c_str());
+    RemoveDirectoryA(FFolder.c_str());
+  }
+  TSaverFolder(const TSaverFolder&) = delete;
+  TSaverFolder& operator=(const TSaverFolder&) = delete;
+  const std::string& Folder() const { return FFolder; }
+  std::string Ini() const { return FFolder + "\\Cinelle.ini"; }
 
-  EXPECT_EQ(RunAndCloseWithAKey(folder), 0u);
+ private:
+  std::string FFolder;
+};
+
+TEST(SaverClose, SavesWhereTheMovieStoodWhenTheFileIsWritable) {
+  const TSaverFolder folder("cinelle-close", "[" + SettingsSection() + "]\r\nMovieFiles=" + FixtureMovie() +
+                                                 "\r\nPrevMovie=none.avi\r\n\r\n");
+  EXPECT_EQ(RunAndCloseWithAKey(folder.Folder()), 0u);
   bool read = false;
-  const std::string after = ReadWholeFile(ini, read);
-  // The counterpart of the read-only case: the close does write, so there an unchanged file means refused.
+  const std::string after = ReadWholeFile(folder.Ini(), read);
+  // The counterpart of the cases below: the close does write, so there an unchanged file means refused.
   EXPECT_NE(after.find("PrevMovie=" + FixtureMovie()), std::string::npos) << after;
+}
 
-  DeleteFileA(ini.c_str());
-  DeleteFileA((folder + "\\Cinelle.scr").c_str());
-  RemoveDirectoryA(folder.c_str());
+// Another user's section holds a NUL (a crash of another program, say): the saver plays the movie its own section
+// names, and at its close writes nothing, since saving would destroy what it could not read.
+TEST(SaverClose, LeavesAFileItCannotReadWholeAsItWas) {
+  using namespace std::string_literals;
+  const std::string before = "[" + SettingsSection() + "]\r\nMovieFiles=" + FixtureMovie() +
+                             "\r\nPrevMovie=none.avi\r\n\r\n[UserName=hanako]\r\nMovieFiles=h\0.avi\r\n"s;
+  const TSaverFolder folder("cinelle-close-partly", before);
+  EXPECT_EQ(RunAndCloseWithAKey(folder.Folder()), 0u);
+  bool read = false;
+  EXPECT_EQ(ReadWholeFile(folder.Ini(), read), before);
+  EXPECT_TRUE(read);
 }
 
 TEST(SaverClose, ClosesWithExitCodeZeroOverAReadOnlyFileInAReadOnlyFolder) {

@@ -5,6 +5,7 @@
 // After windows.h, which they build on.
 #include <aclapi.h>
 #include <sddl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include "app/org_unit.h"
 #include "settings/ini_file.h"
+#include "settings/ini_io.h"
 #include "settings/settings_file.h"
 #include "tests/unit/settings/temp_files.h"
 
@@ -155,6 +157,84 @@ TEST(SettingsFileSharing, FolderRefusingNewFilesStillSavesTheWritableFile) {
   shorter.WriteText("UserName=taro", "PrevMovie", "x");
   shorter.SaveFile();
   EXPECT_EQ(ReadBytes(file), "[UserName=taro]\r\nMovieFiles=a.avi\r\nPrevMovie=x\r\n\r\n");
+  // The copy of the old text that made the rewrite recoverable is gone once it is complete.
+  const std::string copy = cinelle::settings::CopyFileNameFor(file);
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES) << copy;
+}
+
+std::string LocalAppData() {
+  wchar_t local[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local))) return {};
+  char ansi[MAX_PATH * 2] = {};
+  WideCharToMultiByte(CP_ACP, 0, local, -1, ansi, sizeof ansi, nullptr, nullptr);
+  return ansi;
+}
+
+// A rewrite in place cut off leaves the file beginning with a NUL, and the old text in the user's local
+// application data; the next load puts that text back and goes on with it.
+TEST(SettingsFileTorn, ALoadRestoresTheCopyAndRemovesIt) {
+  TempDir dir;
+  const std::string file = dir.File("Cinelle.ini");
+  const std::string copy = cinelle::settings::CopyFileNameFor(file);
+  const std::string local = LocalAppData();
+  ASSERT_FALSE(local.empty());
+  ASSERT_EQ(copy.rfind(local + "\\Cinelle\\", 0), 0u) << copy << " is not in " << local;
+  CreateDirectoryA(copy.substr(0, copy.find_last_of('\\')).c_str(), nullptr);
+  const std::string old = "; hand-written\r\n[UserName=taro]\r\nMovieFiles=a.avi\r\n";
+  WriteBytes(copy, old);
+  WriteBytes(file, std::string("\0", 1) + "UserName=taro]\r\nMovieFiles=b.avi\r\nPrevMovie=half");
+
+  TMemIniFile ini(file);
+  EXPECT_TRUE(ini.Whole());
+  EXPECT_EQ(ini.ReadText("UserName=taro", "MovieFiles", ""), "a.avi");
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES);
+  ini.WriteText("UserName=taro", "PrevMovie", "c.avi");
+  ini.SaveFile();
+  EXPECT_EQ(ReadBytes(file), old + "PrevMovie=c.avi\r\n");
+}
+
+// UTF-16 text goes through the ANSI code page: what the code page holds is kept, what it lacks or only
+// approximates (a best fit, such as a full-width letter for its ASCII twin) makes the file one never saved.
+TEST(SettingsFileCodePage, Utf16KeepsWhatTheAnsiCodePageHoldsExactly) {
+  std::u16string held;
+  std::string heldAnsi;
+  if (GetACP() == 1252) {
+    held = u"\u00E9";
+    heldAnsi = "\xE9";
+  } else if (GetACP() == 932) {
+    held = u"\u65E5";
+    heldAnsi = "\x93\xFA";
+  } else {
+    GTEST_SKIP() << "no character chosen for code page " << GetACP();
+  }
+  auto utf16 = [](std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    return bytes;
+  };
+  TempDir dir;
+  const std::string file = dir.File("Cinelle.ini");
+  WriteBytes(file, utf16(u"[UserName=taro]\r\nMovieFiles=" + held + u".avi\r\n"));
+  {
+    TMemIniFile ini(file);
+    EXPECT_TRUE(ini.Whole());
+    EXPECT_EQ(ini.ReadText("UserName=taro", "MovieFiles", ""), heldAnsi + ".avi");
+    ini.WriteText("UserName=taro", "PrevMovie", heldAnsi);
+    ini.SaveFile();
+  }
+  EXPECT_EQ(ReadBytes(file), utf16(u"[UserName=taro]\r\nMovieFiles=" + held + u".avi\r\nPrevMovie=" + held + u"\r\n"));
+
+  for (const std::u16string_view lacking : {std::u16string_view(u"\uFF21"), std::u16string_view(u"\u0E01")}) {
+    const std::string bytes = utf16(u"[UserName=taro]\r\nMovieFiles=a.avi\r\n;" + std::u16string(lacking) + u"\r\n");
+    WriteBytes(file, bytes);
+    TMemIniFile ini(file);
+    EXPECT_FALSE(ini.Whole());
+    EXPECT_EQ(ini.ReadText("UserName=taro", "MovieFiles", ""), "a.avi");
+    EXPECT_THROW(ini.SaveFile(), EFPartlyReadError);
+    EXPECT_EQ(ReadBytes(file), bytes);
+  }
 }
 
 // Every access-allowed rule of a file: who (as a SID text) may do what.
