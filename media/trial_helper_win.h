@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -59,9 +60,10 @@ class TTrialHelper {
   // The window the answers are posted to.
   HWND Answers = nullptr;
 
-  // Sends the file, starting a helper when none runs; false when no helper can be started or the send fails.
+  // Sends the file, starting a helper when none runs, and returns without waiting for the write; false when no
+  // helper can be started.
   bool Send(const std::wstring& fileName);
-  // Ends the running helper; the next Send starts a new one.
+  // Ends the running helper without waiting for it; the next Send starts a new one.
   void Abandon() noexcept;
   std::uintptr_t Generation() const { return FGeneration; }
   // The helper's process id; 0 when none runs.
@@ -73,7 +75,8 @@ class TTrialHelper {
   TKernelHandle FJob;
   TKernelHandle FProcess;
   DWORD FProcessId = 0;
-  TKernelHandle FRequests;  // write end of the helper's standard input
+  // Write end of the helper's standard input, shared with the writes still under way.
+  std::shared_ptr<TKernelHandle> FRequests;
   std::thread FReader;
   std::uintptr_t FGeneration = 0;
 };
