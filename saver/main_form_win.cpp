@@ -92,6 +92,12 @@ TMainForm::TMainForm()
   Timer1.Name = "Timer1";
   Timer1.SetInterval(1);
   Timer1.SetOnTimer([this](TObject*) { Timer1Timer(); });
+  FContinueTimer.SetEnabled(false);
+  FContinueTimer.SetInterval(1);
+  FContinueTimer.SetOnTimer([this](TObject*) {
+    FContinueTimer.SetEnabled(false);
+    FPlaylist.Continue();
+  });
 }
 
 TMainForm::~TMainForm() { DestroyForm(); }
@@ -160,6 +166,7 @@ void TMainForm::FormCreate() {
 void TMainForm::FormDestroy() {
   Timer1.SetEnabled(false);
   BackDrawTimer.SetEnabled(false);
+  FContinueTimer.SetEnabled(false);
   if (FMixer) {
     FMixer->SetLineMute(0, -1, FSavedMute);
     FMixer.reset();
@@ -348,6 +355,8 @@ void TMainForm::HideDisplay() { DisplayPanel.Hide(); }
 void TMainForm::DrawBackground() { FBackground.DrawBackground(); }
 
 void TMainForm::BackDrawTimerTimer() { DrawBackground(); }
+
+void TMainForm::ContinueLater() { FContinueTimer.SetEnabled(true); }
 
 // ---- Entry
 
