@@ -266,6 +266,8 @@ void TMainForm::FormCloseQuery(bool& canClose) { canClose = CloseAllowed(RunMode
 
 void TMainForm::FormClose(TCloseAction& action) {
   if (action != caNone) FClosing = true;
+  // The user gets the desktop back at once; the resume state below is written behind a hidden window.
+  if (FClosing && RunMode == rmSaver && HandleAllocated()) ShowWindow(WindowHandle(), SW_HIDE);
   TMoviePlayer& player = MediaPlayer.Player();
   if (!player.IsOpen()) return;
   player.Pause();

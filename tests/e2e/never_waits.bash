@@ -30,6 +30,19 @@ nw_judge() {
   [ "$worst" -le 500 ] || e2e_fail "$what: one run took $worst ms to end after the key"
 }
 
+# nw_hold <fifo>: a process of its own holds the named pipe open for reading and writing and never writes: opens
+# of it return, reads wait for ever. Not this shell: the saver would inherit the descriptor and seem to hold it.
+NW_HOLDERS=()
+nw_hold() {
+  sleep 100000 <>"$1" &
+  NW_HOLDERS+=($!)
+}
+nw_release() {
+  local pid
+  for pid in "${NW_HOLDERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  NW_HOLDERS=()
+}
+
 # The processes of this run whose Unix side holds the file open (a FIFO being read): proves the wait has begun.
 # nw_holding <file> prints their pids.
 nw_holding() {

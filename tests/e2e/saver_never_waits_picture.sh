@@ -5,11 +5,11 @@
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/never_waits.bash"
 dir=$(e2e_workdir)
-trap 'saver_cleanup; exec 3>&- 2>/dev/null; rm -rf "$dir"' EXIT
+trap 'saver_cleanup; nw_release; rm -rf "$dir"' EXIT
 
 saver_movie "$dir/red.avi" red 30
 mkfifo "$dir/asleep.bmp"
-exec 3<>"$dir/asleep.bmp"
+nw_hold "$dir/asleep.bmp"
 w=$(saver_winpath "$dir")
 saver_ini "$dir" "MovieFiles=$w\\red.avi" "ImageFiles=$w\\asleep.bmp" "UseImage=1" "Color=clWhite"
 

@@ -6,25 +6,27 @@
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/never_waits.bash"
 dir=$(e2e_workdir)
-trap 'saver_cleanup; exec 3>&- 2>/dev/null; rm -rf "$dir"' EXIT
+trap 'saver_cleanup; nw_release; rm -rf "$dir"' EXIT
 
-saver_movie "$dir/red-source.avi" red 2
+# An MPEG: its device's read of a named pipe waits for ever, where the AVI device gives up at once.
+ffmpeg -v error -y -nostdin -f lavfi -i "color=c=red:size=160x120:rate=25:duration=2" -c:v mpeg1video -f mpeg \
+  "$dir/red-source.mpg"
 saver_movie "$dir/green.avi" green 2
 w=$(saver_winpath "$dir")
-saver_ini "$dir" "MovieFiles=$w\\red.avi,$w\\green.avi" "Color=clWhite"
+saver_ini "$dir" "MovieFiles=$w\\red.mpg,$w\\green.avi" "Color=clWhite"
 
 for run in 1 2 3 4 5; do
-  exec 3>&- 2>/dev/null || true
-  rm -f "$dir/red.avi"
-  cp "$dir/red-source.avi" "$dir/red.avi"
+  nw_release
+  rm -f "$dir/red.mpg"
+  cp "$dir/red-source.mpg" "$dir/red.mpg"
   saver_start "$dir"
   saver_wait_colour R 30 || e2e_fail "run $run: the red movie did not play in the first round"
   saver_wait_colour G 30 || e2e_fail "run $run: the green movie did not follow"
   # Round one of red is over: its file goes to sleep.
-  rm -f "$dir/red.avi"
-  mkfifo "$dir/red.avi"
-  exec 3<>"$dir/red.avi"
-  e2e_poll 30 nw_held "$dir/red.avi" || e2e_fail "run $run: the second round never began to open the red movie"
+  rm -f "$dir/red.mpg"
+  mkfifo "$dir/red.mpg"
+  nw_hold "$dir/red.mpg"
+  e2e_poll 30 nw_held "$dir/red.mpg" || e2e_fail "run $run: the second round never began to open the red movie"
   nw_key_to_gone
 done
 nw_judge "a movie that hangs from its second round on" "${NW_TIMES[@]}"
