@@ -38,8 +38,10 @@ void TMovieChooser::Open() {
   if (!FHost.FileExists(FFileName)) throw ENoMovie("no file " + FFileName);
   FWanted = FFileName;
   const auto known = FWays.find(FWanted);
-  if (known != FWays.end() && known->second == TWay::wNone) {
-    // Known not to open: the outcome must still come later than this call.
+  if (known != FWays.end() &&
+      (known->second == TWay::wNone || known->second == TWay::wTriedOpened || known->second == TWay::wTriedFailed)) {
+    // Known not to open, or tried ahead for this very open (while the movie before it played) and not opened
+    // since: the outcome must still come later than this call.
     FState = TState::stPosted;
     FHost.PostDeliver();
   } else if (FTrialFile == FWanted) {

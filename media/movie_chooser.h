@@ -3,7 +3,8 @@
 //
 // Every open of a file is first handed to a helper process, which looks at its AVI headers and opens and closes
 // it with MCI; not only the first: a file that played in the first round may sit on a disk or share that has
-// stopped answering by the second. A driver that never comes back from an open (Wine's MPEG device on a file it
+// stopped answering by the second. (A file met for the first time is tried while the movie before it plays,
+// and that answer serves its first open; every later open of it is tried afresh.) A driver that never comes back from an open (Wine's MPEG device on a file it
 // cannot parse, or any open of a named pipe) or that brings its process down then costs the helper and the
 // entry, not the saver: the saver still ends on a key. A file the helper opened is opened again here with MCI
 // at once; one MCI refused goes to the second player, which opens by itself without blocking. The first outcome

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -340,9 +341,15 @@ bool TTrialHelper::Send(const std::wstring& fileName) {
   // Written by a thread of its own: a helper that hangs before it reads (in its start, or in the open before)
   // leaves a long name in a full pipe, and the writer waits there instead of the window. A helper that is
   // ended breaks the pipe, and the write returns. What the write misses shows as a helper that never answers.
-  std::thread([requests = FRequests, message] {
-    WriteExact(requests->get(), message->data(), static_cast<DWORD>(message->size() * sizeof(wchar_t)));
-  }).detach();
+  try {
+    std::thread([requests = FRequests, message] {
+      WriteExact(requests->get(), message->data(), static_cast<DWORD>(message->size() * sizeof(wchar_t)));
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to write with: this helper is of no use.
+    Abandon();
+    return false;
+  }
   return true;
 }
 

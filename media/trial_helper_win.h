@@ -6,7 +6,9 @@
 // error otherwise). One helper serves the run, except that it ends after opening a file whose device keeps its
 // video window in a thread of its own: closing such a device would take the activation from the saver. The helper is
 // put into a job object that ends it when the saver's handle to the job closes, so that no helper outlives the saver,
-// however the saver ends. File names travel through the pipe, never on a command line, so a name from the settings file
+// however the saver ends; that is also why giving a helper up only asks for its end and never waits for it. The
+// saver's side never blocks on the helper: names are written by a thread of their own and answers read by
+// another. The helper inherits its two pipe ends and nothing else. File names travel through the pipe, never on a command line, so a name from the settings file
 // can never become a switch of the helper.
 
 #include <windows.h>

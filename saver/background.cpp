@@ -129,7 +129,7 @@ bool TBackground::Drop(std::size_t count) {
 void TBackground::Request() {
   if (FLoading || FArrived || FList.empty()) return;
   if (FPictureIndex < 0 || static_cast<std::size_t>(FPictureIndex) >= FList.size()) FPictureIndex = 0;
-  const auto from = FList.begin() + FPictureIndex;
+  const auto from = FList.begin() + FPictureIndex + static_cast<std::ptrdiff_t>(FFailedRun);
   const auto count = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(kPictureBatch), FList.end() - from);
   FLoading = true;
   FView.LoadPictures(std::vector<std::string>(from, from + count));
@@ -153,9 +153,17 @@ void TBackground::PicturesLoaded(std::size_t failed, bool loaded, std::int32_t w
   FLoading = false;
   // A batch reports at least one failure or a picture; anything else would ask for the same files again.
   if (!loaded && failed == 0) failed = 1;
-  if (failed > 0 && !Drop(failed)) {
-    FWanted = false;
-    return;
+  // The failures of consecutive batches are erased together, when a picture arrives or the run reaches the end
+  // of the list: an erase per batch would move the rest of the list once per batch.
+  FFailedRun += failed;
+  const bool atEnd = static_cast<std::size_t>(FPictureIndex) + FFailedRun >= FList.size();
+  if (loaded || atEnd) {
+    const std::size_t run = FFailedRun;
+    FFailedRun = 0;
+    if (run > 0 && !Drop(run)) {
+      FWanted = false;
+      return;
+    }
   }
   if (loaded) {
     FArrived = true;

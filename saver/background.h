@@ -115,7 +115,10 @@ class TBackground {
 
   // The position of the next picture to show.
   std::int32_t PictureIndex() const { return FPictureIndex; }
-  void SetPictureIndex(std::int32_t index) { FPictureIndex = index; }
+  void SetPictureIndex(std::int32_t index) {
+    FPictureIndex = index;
+    FFailedRun = 0;
+  }
 
   // Shows the picture at FPictureIndex, sets PrevImage to its path and advances (to 0 after the last entry,
   // reshuffling when RandomImage is on). An entry that fails is removed and the one that moves into its place
@@ -152,6 +155,8 @@ class TBackground {
   bool FLoading = false;
   // The picture loaded for the entry at FPictureIndex, held by the view.
   bool FArrived = false;
+  // Entries from FPictureIndex on that failed in earlier batches of this run and are not erased yet.
+  std::size_t FFailedRun = 0;
   std::int32_t FWidth = 0;
   std::int32_t FHeight = 0;
 };

@@ -326,13 +326,11 @@ TEST_F(ChooserTest, TheNextFileIsTriedWhileTheCurrentOnePlays) {
   Chooser.TrialAnswered(trOpened);
   Chooser.TryAhead("b.avi");
   EXPECT_EQ(TakeLog(), (TLog{"trial a.avi", "mci open a.avi", "trial b.avi"}));
-  // Answered before its turn: the open tries it again, since the file may have stopped answering since.
+  // Answered before its turn: that answer serves its first open.
   Chooser.TrialAnswered(trOpened);
   Open("b.avi");
   Deliver();
-  EXPECT_EQ(TakeLog(), (TLog{"mci close", "trial b.avi"}));
-  Chooser.TrialAnswered(trOpened);
-  EXPECT_EQ(TakeLog(), (TLog{"mci open b.avi"}));
+  EXPECT_EQ(TakeLog(), (TLog{"mci close", "mci open b.avi"}));
 
   // Its turn comes before the answer: that answer serves the open, no second trial.
   Chooser.TryAhead("c.avi");
@@ -374,8 +372,7 @@ TEST_F(ChooserTest, AnOpenWaitsForTheHelperBusyWithAnotherFile) {
   EXPECT_EQ(TakeOutcomes(), std::vector<bool>{false});
   Open("a.avi");
   Deliver();
-  Chooser.TrialAnswered(trOpened);
-  EXPECT_EQ(TakeLog(), (TLog{"second open b.avi", "trial a.avi", "mci open a.avi"}));
+  EXPECT_EQ(TakeLog(), (TLog{"second open b.avi", "mci open a.avi"}));
   EXPECT_EQ(TakeOutcomes(), std::vector<bool>{true});
 }
 
