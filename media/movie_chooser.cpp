@@ -37,8 +37,11 @@ void TMovieChooser::Open() {
   // Nothing is started for a name that is not there: a list of missing files costs no helper.
   if (!FHost.FileExists(FFileName)) throw ENoMovie("no file " + FFileName);
   FWanted = FFileName;
-  if (FWays.count(FWanted) != 0) {
-    // Known already: the outcome must still come later than this call.
+  const auto known = FWays.find(FWanted);
+  if (known != FWays.end() &&
+      (known->second == TWay::wNone || known->second == TWay::wTriedOpened || known->second == TWay::wTriedFailed)) {
+    // Known not to open, or tried ahead for this very open (while the movie before it played) and not opened
+    // since: the outcome must still come later than this call.
     FState = TState::stPosted;
     FHost.PostDeliver();
   } else if (FTrialFile == FWanted) {
@@ -60,6 +63,8 @@ void TMovieChooser::BeginTrial() {
     return;
   }
   // No helper can be started: the file is opened here, as it would be without one, once the window had its turn.
+  FFreshTrial = FWanted;
+  FFreshOpens = true;
   FState = TState::stPosted;
   FHost.PostDeliver();
 }
@@ -77,16 +82,25 @@ void TMovieChooser::TrialAnswered(TTrialResult result) {
   FHost.CancelDeadline(dlTrial);
   const std::string file = FTrialFile;
   FTrialFile.clear();
-  FWays[file] = result == trOpened ? TWay::wTriedOpened : result == trFailed ? TWay::wTriedFailed : TWay::wNone;
-  if (FState == TState::stTrial && file == FWanted) {
+  const bool awaited = FState == TState::stTrial && file == FWanted;
+  Learn(file, result);
+  if (awaited) {
     Proceed();
   } else if (FState == TState::stQueued) {
-    if (FWays.count(FWanted) != 0) {
-      Proceed();
-    } else {
-      BeginTrial();
-    }
+    BeginTrial();
   }
+}
+
+void TMovieChooser::Learn(const std::string& file, TTrialResult result) {
+  const auto known = FWays.find(file);
+  if (known == FWays.end() || known->second == TWay::wTriedOpened || known->second == TWay::wTriedFailed) {
+    FWays[file] = result == trOpened ? TWay::wTriedOpened : result == trFailed ? TWay::wTriedFailed : TWay::wNone;
+    return;
+  }
+  // The way was settled by an earlier open and keeps the unit of its stored position; this trial only says
+  // whether that way still opens the file now.
+  FFreshTrial = file;
+  FFreshOpens = known->second == TWay::wMci ? result == trOpened : result != trRefused;
 }
 
 void TMovieChooser::TrialLost() {
@@ -137,14 +151,28 @@ void TMovieChooser::Proceed() {
     OpenWithMci(true);
     return;
   }
+  const bool fresh = FFreshTrial == FWanted && FFreshOpens;
+  FFreshTrial.clear();
   switch (found->second) {
     case TWay::wTriedOpened:
-    case TWay::wMci:
       OpenWithMci(false);
       return;
     case TWay::wTriedFailed:
-    case TWay::wSecond:
       OpenWithSecond();
+      return;
+    case TWay::wMci:
+      if (fresh) {
+        OpenWithMci(false);
+      } else {
+        Finish(false);
+      }
+      return;
+    case TWay::wSecond:
+      if (fresh) {
+        OpenWithSecond();
+      } else {
+        Finish(false);
+      }
       return;
     case TWay::wNone:
       Finish(false);

@@ -1,12 +1,19 @@
 #pragma once
 // Which player plays each movie file, and the trial that keeps the opening of a file away from the GUI thread.
 //
-// A file is first handed to a helper process, which looks at its AVI headers and opens and closes it with MCI.
-// A driver that never comes back from an open (Wine's MPEG device on a file it cannot parse, or any open of a
-// named pipe) or that brings its process down then costs the helper, not the saver: the saver still ends on a
-// key. A file the helper opened is opened again here with MCI; one MCI refused goes to the second player, which
-// opens by itself without blocking. The first outcome for a file decides its way for the rest of the run, so a
-// stored position always keeps the unit of one player per file.
+// Every open of a file is first handed to a helper process, which looks at its AVI headers and opens and closes
+// it with MCI; not only the first: a file that played in the first round may sit on a disk or share that has
+// stopped answering by the second. (A file met for the first time is tried while the movie before it plays,
+// and that answer serves its first open; every later open of it is tried afresh.) A driver that never comes back from an open (Wine's MPEG device on a file it
+// cannot parse, or any open of a named pipe) or that brings its process down then costs the helper and the
+// entry, not the saver: the saver still ends on a key. A file the helper opened is opened again here with MCI
+// at once; one MCI refused goes to the second player, which opens by itself without blocking. The first outcome
+// for a file decides its way for the rest of the run, so a stored position always keeps the unit of one player
+// per file; later trials only say whether that way still opens it.
+//
+// Why a process and not a thread of the saver: a thread stuck in MCI_OPEN cannot be abandoned safely (under Wine
+// the process then dies at its end), and while it is stuck every other open of the same device type in the
+// process fails. A helper that hangs is ended by its job object and costs nothing further.
 
 #include <cstdint>
 #include <functional>
@@ -109,6 +116,8 @@ class TMovieChooser final : public TMoviePlayer {
   void OpenWithSecond();
   void SecondOpened(bool opened);
   void Finish(bool opened);
+  // Records what a trial found for a file.
+  void Learn(const std::string& file, TTrialResult result);
   // A trial that ended without an answer: the file does not open, and whoever waited for the helper goes on.
   void TrialOver(TWay way);
 
@@ -121,6 +130,9 @@ class TMovieChooser final : public TMoviePlayer {
   // The file at the helper; empty when the helper is free.
   std::string FTrialFile;
   std::map<std::string, TWay> FWays;
+  // The file whose way is settled and whose latest trial (or the want of a helper) allows the open here.
+  std::string FFreshTrial;
+  bool FFreshOpens = false;
   TState FState = TState::stIdle;
   TActive FActive = TActive::acNone;
 };

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "media/avi_check.h"
 
@@ -174,6 +177,30 @@ TTrialHelper::~TTrialHelper() { Abandon(); }
 
 namespace {
 
+// A process-and-thread attribute list, freed with its guard.
+class TAttributeList {
+ public:
+  TAttributeList() = default;
+  TAttributeList(const TAttributeList&) = delete;
+  TAttributeList& operator=(const TAttributeList&) = delete;
+  ~TAttributeList() {
+    if (FReady) DeleteProcThreadAttributeList(get());
+  }
+  bool Init(DWORD count) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, count, 0, &size);
+    if (size == 0) return false;
+    FBytes.assign(size, 0);
+    FReady = InitializeProcThreadAttributeList(get(), count, 0, &size) != FALSE;
+    return FReady;
+  }
+  LPPROC_THREAD_ATTRIBUTE_LIST get() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(FBytes.data()); }
+
+ private:
+  std::vector<unsigned char> FBytes;
+  bool FReady = false;
+};
+
 // A helper process bound to its job, with the saver's ends of its pipes.
 struct TTrialLaunch {
   std::wstring Program;
@@ -206,16 +233,33 @@ bool LaunchTrialHelper(const std::wstring& program, TKernelHandle& job, TTrialLa
   SetHandleInformation(requestWrite.get(), HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(answerRead.get(), HANDLE_FLAG_INHERIT, 0);
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = requestRead.get();
-  startup.hStdOutput = answerWrite.get();
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = requestRead.get();
+  startup.StartupInfo.hStdOutput = answerWrite.get();
+  // The helper inherits its two pipe ends and nothing else the saver holds inheritable at that moment.
+  HANDLE inherited[2] = {requestRead.get(), answerWrite.get()};
+  TAttributeList attributes;
+  DWORD extended = 0;
+  if (attributes.Init(1) &&
+      UpdateProcThreadAttribute(attributes.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited,
+                                nullptr, nullptr)) {
+    startup.lpAttributeList = attributes.get();
+    extended = EXTENDED_STARTUPINFO_PRESENT;
+  } else {
+    startup.StartupInfo.cb = sizeof startup.StartupInfo;
+  }
   std::wstring command = QuoteArgument(program) + L" " + kTrialHelperSwitch;
   PROCESS_INFORMATION created{};
-  // Suspended until it is in the job: not one instruction of it runs unbound.
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
-                      &startup, &created)) {
+  // Suspended until it is in the job: not one instruction of it runs unbound. Out of a job the saver already
+  // runs in where that job allows it, so that the helper can be put into ours on systems without nested jobs;
+  // a job that refuses the breakaway gets the helper as its own.
+  const DWORD flags = CREATE_SUSPENDED | extended;
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, flags | CREATE_BREAKAWAY_FROM_JOB,
+                      nullptr, nullptr, &startup.StartupInfo, &created) &&
+      !CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                      &startup.StartupInfo, &created)) {
     return false;
   }
   TKernelHandle process(created.hProcess);
@@ -268,7 +312,7 @@ bool TTrialHelper::Start() {
 
   FProcess = std::move(launch.Process);
   FProcessId = launch.ProcessId;
-  FRequests = std::move(launch.Requests);
+  FRequests = std::make_shared<TKernelHandle>(std::move(launch.Requests));
   const std::uintptr_t generation = FGeneration = NextGeneration();
   FReader = std::thread([window = Answers, generation, pipe = std::move(launch.Answers)] {
     for (;;) {
@@ -286,31 +330,38 @@ bool TTrialHelper::Start() {
 
 bool TTrialHelper::Send(const std::wstring& fileName) {
   if (fileName.empty() || fileName.size() > kMaxNameChars) return false;
-  std::wstring message(2, L'\0');
+  auto message = std::make_shared<std::wstring>(2, L'\0');
   const auto count = static_cast<std::uint32_t>(fileName.size());
   static_assert(sizeof count == 2 * sizeof(wchar_t));
-  std::copy_n(reinterpret_cast<const wchar_t*>(&count), 2, message.begin());
-  message += fileName;
-  const auto bytes = static_cast<DWORD>(message.size() * sizeof(wchar_t));
-  // A helper that ended since its last answer is replaced once.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!FProcess && !Start()) return false;
-    if (WriteExact(FRequests.get(), message.data(), bytes)) return true;
+  std::copy_n(reinterpret_cast<const wchar_t*>(&count), 2, message->begin());
+  *message += fileName;
+  // A helper that ended since its last answer is replaced; asking costs no wait.
+  if (FProcess && WaitForSingleObject(FProcess.get(), 0) != WAIT_TIMEOUT) Abandon();
+  if (!FProcess && !Start()) return false;
+  // Written by a thread of its own: a helper that hangs before it reads (in its start, or in the open before)
+  // leaves a long name in a full pipe, and the writer waits there instead of the window. A helper that is
+  // ended breaks the pipe, and the write returns. What the write misses shows as a helper that never answers.
+  try {
+    std::thread([requests = FRequests, message] {
+      WriteExact(requests->get(), message->data(), static_cast<DWORD>(message->size() * sizeof(wchar_t)));
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to write with: this helper is of no use.
     Abandon();
+    return false;
   }
-  return false;
+  return true;
 }
 
 void TTrialHelper::Abandon() noexcept {
-  if (FProcess) {
-    TerminateProcess(FProcess.get(), 1);
-    WaitForSingleObject(FProcess.get(), 5000);
-  }
+  // Ending the helper is asked for, never waited for: a helper stuck in a driver's I/O may take its time to
+  // go, and the job object ends it with the saver in any case.
+  if (FProcess) TerminateProcess(FProcess.get(), 1);
   FRequests.reset();
   FProcess.reset();
   FProcessId = 0;
   // What its reader still posts is about a helper that is gone.
   FGeneration = NextGeneration();
-  // The helper's end of the answers closed with it, so the reader's read has failed and it is ending.
-  if (FReader.joinable()) FReader.join();
+  // The reader ends by itself once the helper's end of the answers closes with the helper.
+  if (FReader.joinable()) FReader.detach();
 }

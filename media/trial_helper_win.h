@@ -6,12 +6,15 @@
 // error otherwise). One helper serves the run, except that it ends after opening a file whose device keeps its
 // video window in a thread of its own: closing such a device would take the activation from the saver. The helper is
 // put into a job object that ends it when the saver's handle to the job closes, so that no helper outlives the saver,
-// however the saver ends. File names travel through the pipe, never on a command line, so a name from the settings file
+// however the saver ends; that is also why giving a helper up only asks for its end and never waits for it. The
+// saver's side never blocks on the helper: names are written by a thread of their own and answers read by
+// another. The helper inherits its two pipe ends and nothing else. File names travel through the pipe, never on a command line, so a name from the settings file
 // can never become a switch of the helper.
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -59,9 +62,10 @@ class TTrialHelper {
   // The window the answers are posted to.
   HWND Answers = nullptr;
 
-  // Sends the file, starting a helper when none runs; false when no helper can be started or the send fails.
+  // Sends the file, starting a helper when none runs, and returns without waiting for the write; false when no
+  // helper can be started.
   bool Send(const std::wstring& fileName);
-  // Ends the running helper; the next Send starts a new one.
+  // Ends the running helper without waiting for it; the next Send starts a new one.
   void Abandon() noexcept;
   std::uintptr_t Generation() const { return FGeneration; }
   // The helper's process id; 0 when none runs.
@@ -73,7 +77,8 @@ class TTrialHelper {
   TKernelHandle FJob;
   TKernelHandle FProcess;
   DWORD FProcessId = 0;
-  TKernelHandle FRequests;  // write end of the helper's standard input
+  // Write end of the helper's standard input, shared with the writes still under way.
+  std::shared_ptr<TKernelHandle> FRequests;
   std::thread FReader;
   std::uintptr_t FGeneration = 0;
 };

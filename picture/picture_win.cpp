@@ -16,6 +16,21 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName) {
   TFileGuard file(CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) Fail(TPictureFault::System, "Cannot open " + fileName);
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+    // A pipe or device tells no size: what it delivers until its end is the file. The saver reads pictures on a
+    // thread of its own, so a source that never ends holds that thread, not a window.
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    for (;;) {
+      DWORD read = 0;
+      if (!ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr) || read == 0) break;
+      if (bytes.size() + read > std::numeric_limits<std::size_t>::max() / 2) {
+        Fail(TPictureFault::TooLarge, "The file is too large: " + fileName);
+      }
+      bytes.insert(bytes.end(), chunk, chunk + read);
+    }
+    return bytes;
+  }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) Fail(TPictureFault::System, "Cannot read " + fileName);
   if (static_cast<unsigned long long>(size.QuadPart) > std::numeric_limits<std::size_t>::max() / 2) {

@@ -14,15 +14,26 @@
 #include "toolkit/error_box_win.h"
 #include "toolkit/text_win.h"
 
+namespace {
+// No box of the system's own may come up over the saver or from its helper: a "no disk" box for a list entry
+// on an empty removable drive, or a crash dialog of a helper that a damaged file brought down, would take the
+// activation and end the saver, and nobody is there to answer it.
+void QuietErrors() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX); }
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The saver tries each movie file in a process of this program before it opens it itself.
   int argc = 0;
   if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
     const bool trial = argc == 2 && lstrcmpiW(argv[1], kTrialHelperSwitch) == 0;
     LocalFree(argv);
-    if (trial) return RunTrialHelper();
+    if (trial) {
+      QuietErrors();
+      return RunTrialHelper();
+    }
   }
   ParseCommandLine();
+  if (RunMode == rmSaver || RunMode == rmPreview) QuietErrors();
   // The helper's own start (a whole process under Wine) runs while this one makes its windows and reads its
   // settings, instead of after them in front of the first movie.
   if (RunMode == rmSaver || RunMode == rmPreview) {

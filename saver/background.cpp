@@ -115,37 +115,89 @@ std::uint32_t BackDrawInterval(std::int32_t seconds) {
   return static_cast<std::uint32_t>(std::min(std::int64_t{seconds} * 1000, kLongest));
 }
 
-void TBackground::ShowCurrent() {
-  if (FPictureIndex < 0 || static_cast<std::size_t>(FPictureIndex) >= FList.size()) {
-    throw EBackgroundLayout("no picture to show");
-  }
-  const std::string path = FList[static_cast<std::size_t>(FPictureIndex)];
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  FView.LoadPicture(path, width, height);
-  FView.ShowPicture(LayoutBackground(FSettings.ImagePos, width, height, FView.Area()));
-  // Only a picture that reached the screen is remembered: a failure leaves the last one shown.
-  FSettings.PrevImage = path;
+bool TBackground::Drop(std::size_t count) {
+  const auto at = static_cast<std::size_t>(FPictureIndex);
+  const std::size_t n = std::min(count, FList.size() - std::min(at, FList.size()));
+  // One erase for the whole run of failures: erasing them one at a time moves the rest of the list each time.
+  FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(at), FList.begin() + static_cast<std::ptrdiff_t>(at + n));
+  if (FList.size() <= 1) FView.DisableTimer();
+  if (FList.empty()) return false;
+  if (static_cast<std::size_t>(FPictureIndex) >= FList.size()) FPictureIndex = 0;
+  return true;
+}
+
+void TBackground::Request() {
+  if (FLoading || FArrived || FList.empty()) return;
+  if (FPictureIndex < 0 || static_cast<std::size_t>(FPictureIndex) >= FList.size()) FPictureIndex = 0;
+  const auto from = FList.begin() + FPictureIndex + static_cast<std::ptrdiff_t>(FFailedRun);
+  const auto count = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(kPictureBatch), FList.end() - from);
+  FLoading = true;
+  FView.LoadPictures(std::vector<std::string>(from, from + count));
 }
 
 void TBackground::DrawBackground() {
-  // A loop, not recursion: a long list of missing files must not exhaust the stack.
-  for (;;) {
-    try {
-      ShowCurrent();
-      break;
-    } catch (const std::exception&) {
-      const bool listed = FPictureIndex >= 0 && static_cast<std::size_t>(FPictureIndex) < FList.size();
-      if (listed) FList.erase(FList.begin() + FPictureIndex);
-      if (FList.size() <= 1) FView.DisableTimer();
-      if (FList.empty()) return;
-      if (FPictureIndex < 0 || static_cast<std::size_t>(FPictureIndex) >= FList.size()) FPictureIndex = 0;
+  if (FList.empty()) {
+    FView.DisableTimer();
+    return;
+  }
+  FWanted = true;
+  if (FArrived) {
+    ShowArrived();
+  } else {
+    Request();
+  }
+}
+
+void TBackground::PicturesLoaded(std::size_t failed, bool loaded, std::int32_t width, std::int32_t height) {
+  if (!FLoading) return;
+  FLoading = false;
+  // A batch reports at least one failure or a picture; anything else would ask for the same files again.
+  if (!loaded && failed == 0) failed = 1;
+  // The failures of consecutive batches are erased together, when a picture arrives or the run reaches the end
+  // of the list: an erase per batch would move the rest of the list once per batch.
+  FFailedRun += failed;
+  const bool atEnd = static_cast<std::size_t>(FPictureIndex) + FFailedRun >= FList.size();
+  if (loaded || atEnd) {
+    const std::size_t run = FFailedRun;
+    FFailedRun = 0;
+    if (run > 0 && !Drop(run)) {
+      FWanted = false;
+      return;
     }
   }
+  if (loaded) {
+    FArrived = true;
+    FWidth = width;
+    FHeight = height;
+    if (FWanted) ShowArrived();
+    return;
+  }
+  // Nothing of the batch loaded: the entries after it, or the first ones, come next.
+  Request();
+}
+
+void TBackground::ShowArrived() {
+  FArrived = false;
+  const std::string path = FList[static_cast<std::size_t>(FPictureIndex)];
+  try {
+    FView.ShowPicture(LayoutBackground(FSettings.ImagePos, FWidth, FHeight, FView.Area()));
+  } catch (const std::exception&) {
+    if (Drop(1)) {
+      Request();
+    } else {
+      FWanted = false;
+    }
+    return;
+  }
+  FWanted = false;
+  // Only a picture that reached the screen is remembered: a failure leaves the last one shown.
+  FSettings.PrevImage = path;
   if (static_cast<std::size_t>(FPictureIndex) + 1 < FList.size()) {
     ++FPictureIndex;
   } else {
     FPictureIndex = 0;
     if (FSettings.RandomImage) ShuffleList(FList, FRandom);
   }
+  // The next picture is read while this one shows.
+  Request();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/org_unit.h"
 #include "app/random.h"
@@ -92,14 +93,19 @@ class TBackgroundView {
   virtual ~TBackgroundView() = default;
   // The saver area and virtual screen now.
   virtual TBackgroundArea Area() = 0;
-  // Loads the file with the picture loader and holds it for ShowPicture; returns its width and height. Throws
-  // when it cannot be loaded.
-  virtual void LoadPicture(const std::string& path, std::int32_t& width, std::int32_t& height) = 0;
-  // Builds the bitmap of the picture just loaded for the layout and gives it to BackImage. Throws when the
-  // bitmap cannot be made; BackImage then keeps what it showed.
+  // Starts loading the files in order, away from the GUI thread, until one of them loads; returns at once. The
+  // outcome comes later as one call of TBackground::PicturesLoaded. A file that takes too long counts as one
+  // that failed, and the files after it are not tried.
+  virtual void LoadPictures(std::vector<std::string> paths) = 0;
+  // Builds the bitmap of the picture last reported loaded for the layout and gives it to BackImage. Throws when
+  // the bitmap cannot be made; BackImage then keeps what it showed.
   virtual void ShowPicture(const TBackgroundLayout& layout) = 0;
   virtual void DisableTimer() = 0;
 };
+
+// How many entries one LoadPictures is given at most: missing files are dropped a batch at a time, so a long list
+// of them costs time in proportion to its length.
+inline constexpr std::size_t kPictureBatch = 1024;
 
 class TBackground {
  public:
@@ -109,21 +115,48 @@ class TBackground {
 
   // The position of the next picture to show.
   std::int32_t PictureIndex() const { return FPictureIndex; }
-  void SetPictureIndex(std::int32_t index) { FPictureIndex = index; }
+  void SetPictureIndex(std::int32_t index) {
+    FPictureIndex = index;
+    FFailedRun = 0;
+  }
 
   // Shows the picture at FPictureIndex, sets PrevImage to its path and advances (to 0 after the last entry,
   // reshuffling when RandomImage is on). An entry that fails is removed and the one that moves into its place
-  // (or the first, after the last) is tried at once, until a picture is shown or the list is empty; when at
-  // most one entry is left the timer is switched off. Nothing is reported and nothing escapes.
+  // (or the first, after the last) is tried next, until a picture is shown or the list is empty; when at most
+  // one entry is left the timer is switched off. Nothing is reported and nothing escapes.
+  //
+  // The file is read and decoded away from the GUI thread: the picture shows when it has arrived, which for
+  // the next picture is usually long before its turn, since it is loaded while the current one shows. Until a
+  // first picture arrives the window shows its colour. A change asked for while one waits for its picture is
+  // that same change.
   void DrawBackground();
 
+  // The outcome of the last LoadPictures: the first `failed` files of it did not load; when `loaded`, the one
+  // after them did, at width x height.
+  void PicturesLoaded(std::size_t failed, bool loaded, std::int32_t width, std::int32_t height);
+
+  // A change waits for its picture.
+  bool Waiting() const { return FWanted; }
+
  private:
-  // One attempt at the entry at FPictureIndex; throws when it fails.
-  void ShowCurrent();
+  // Asks for the entries from FPictureIndex on, unless they are asked for or one of them has arrived.
+  void Request();
+  // Drops `count` entries at FPictureIndex, switching the timer off when at most one is left; false when the
+  // list is then empty.
+  bool Drop(std::size_t count);
+  void ShowArrived();
 
   TStrings& FList;
   TSaverSettings& FSettings;
   TBackgroundView& FView;
   TRandomSource& FRandom;
   std::int32_t FPictureIndex = 0;
+  bool FWanted = false;
+  bool FLoading = false;
+  // The picture loaded for the entry at FPictureIndex, held by the view.
+  bool FArrived = false;
+  // Entries from FPictureIndex on that failed in earlier batches of this run and are not erased yet.
+  std::size_t FFailedRun = 0;
+  std::int32_t FWidth = 0;
+  std::int32_t FHeight = 0;
 };

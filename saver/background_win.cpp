@@ -1,6 +1,11 @@
 #include "saver/background_win.h"
 
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "app/virtual_screen.h"
 #include "saver/main_form_win.h"
@@ -33,30 +38,102 @@ std::size_t PixelCount(std::int32_t width, std::int32_t height) {
 
 }  // namespace
 
+// One load: the files in order until one loads. The thread writes Picture and Loaded before it sets Finished;
+// the GUI thread reads them only after it saw Finished.
+struct TBackgroundPainter::TJob {
+  std::vector<std::string> Paths;
+  std::atomic<std::size_t> Failed{0};
+  std::atomic<bool> Finished{false};
+  TPicture Picture;
+  bool Loaded = false;
+};
+
+TBackgroundPainter::TBackgroundPainter(TBackImage& image, TTimer& timer, TWinControl& form)
+    : FImage(image), FTimer(timer), FForm(form) {
+  FPoll.SetEnabled(false);
+  // Often enough that a picture waits for no one; the window's timers come after its input.
+  FPoll.SetInterval(15);
+  FPoll.SetOnTimer([this](TObject*) { Poll(); });
+}
+
+// A load still under way is left to its thread, which holds its own share of it.
+TBackgroundPainter::~TBackgroundPainter() { FPoll.SetEnabled(false); }
+
 TBackgroundArea TBackgroundPainter::Area() {
   return TBackgroundArea{SaverAreaWidth(), SaverAreaHeight(), VirtualScreenWidth(), VirtualScreenHeight()};
 }
 
-void TBackgroundPainter::LoadPicture(const std::string& path, std::int32_t& width, std::int32_t& height) {
-  // The last picture goes first, so two are never in memory at once.
-  FPicture.Clear();
-  FPicture.LoadFromFile(path);
-  width = FPicture.Width();
-  height = FPicture.Height();
+void TBackgroundPainter::LoadPictures(std::vector<std::string> paths) {
+  auto job = std::make_shared<TJob>();
+  job->Paths = std::move(paths);
+  try {
+    std::thread([job] {
+      for (const std::string& path : job->Paths) {
+        try {
+          job->Picture.LoadFromFile(path);
+          job->Loaded = true;
+          break;
+        } catch (const std::exception&) {
+          // Missing, unreadable or not a picture: the walk drops it.
+          job->Failed.fetch_add(1);
+        }
+      }
+      job->Finished.store(true, std::memory_order_release);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to read with: the first file counts as failed, and the walk asks for the next.
+    job->Failed = 1;
+    job->Finished = true;
+  }
+  FJob = std::move(job);
+  FProgress = 0;
+  FProgressAt = GetTickCount64();
+  FPoll.SetEnabled(true);
+}
+
+void TBackgroundPainter::Poll() {
+  if (!FJob) {
+    FPoll.SetEnabled(false);
+    return;
+  }
+  std::size_t failed = 0;
+  bool loaded = false;
+  if (FJob->Finished.load(std::memory_order_acquire)) {
+    failed = FJob->Failed.load();
+    loaded = FJob->Loaded;
+    if (loaded) FPicture = std::move(FJob->Picture);
+  } else {
+    const std::size_t progress = FJob->Failed.load();
+    const ULONGLONG now = GetTickCount64();
+    if (progress != FProgress) {
+      FProgress = progress;
+      FProgressAt = now;
+      return;
+    }
+    if (now - FProgressAt < kPictureWaitMs) return;
+    // The file being read has not arrived in time: it fails, and its thread is let go.
+    failed = progress + 1;
+  }
+  FJob.reset();
+  FPoll.SetEnabled(false);
+  if (FWalk != nullptr) {
+    FWalk->PicturesLoaded(failed, loaded, loaded ? FPicture.Width() : 0, loaded ? FPicture.Height() : 0);
+  }
 }
 
 void TBackgroundPainter::ShowPicture(const TBackgroundLayout& layout) {
-  const std::int32_t w = FPicture.Width();
-  const std::int32_t h = FPicture.Height();
+  // The picture is freed when this change ends, shown or not; BackImage keeps its own bitmap.
+  const TPicture picture = std::move(FPicture);
+  const std::int32_t w = picture.Width();
+  const std::int32_t h = picture.Height();
   TBitmapGuard bitmap;
   std::uint32_t* pixels = nullptr;
   if (layout.Tiled) {
     bitmap = NewBitmap(layout.Tiles.Width, layout.Tiles.Height, pixels);
-    TileBitmap(FPicture.Pixels(), w, h, pixels, layout.Tiles.Width, layout.Tiles.Height);
-  } else if (FPicture.Pixels() != nullptr) {
-    // BackImage owns what it shows; the picture is freed when this change ends.
+    TileBitmap(picture.Pixels(), w, h, pixels, layout.Tiles.Width, layout.Tiles.Height);
+  } else if (picture.Pixels() != nullptr) {
     bitmap = NewBitmap(w, h, pixels);
-    std::memcpy(pixels, FPicture.Pixels(), PixelCount(w, h) * sizeof(std::uint32_t));
+    std::memcpy(pixels, picture.Pixels(), PixelCount(w, h) * sizeof(std::uint32_t));
   }
   // From here nothing fails: BackImage changes only for a picture that is shown in full.
   const TBackgroundRect& r = layout.Bounds;
@@ -66,11 +143,6 @@ void TBackgroundPainter::ShowPicture(const TBackgroundLayout& layout) {
 }
 
 void TBackgroundPainter::DisableTimer() { FTimer.SetEnabled(false); }
-
-void TBackgroundPicture::DrawBackground() {
-  FBackground.DrawBackground();
-  FPainter.EndChange();
-}
 
 void RegisterBackgroundFormats() {
   TPicture::RegisterFileFormat("rle", TPictureFormat::Bitmap);

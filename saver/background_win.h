@@ -1,12 +1,18 @@
 #pragma once
-// The background picture of the saver window: each change loads the file with the picture loader, builds the
-// bitmap its layout needs and hands it to BackImage. The picture and the bitmaps of one change exist only
-// while it runs (BackImage keeps the one it shows): the picture, and either a copy of it at its own size or,
-// when tiling, one bitmap of the virtual screen's size filled straight from the picture's pixels.
+// The background picture of the saver window. Files are read and decoded by a thread of their own, never by
+// the GUI thread: a picture on a share or disk that stopped answering would otherwise hold the window, and a
+// key could no longer end the saver. A poll on the window's timer takes the outcome over; a file that has not
+// arrived within kPictureWaitMs counts as one that failed, and its thread is left to itself (it ends with the
+// file's read or with the process). Each change then builds the bitmap its layout needs and hands it to
+// BackImage: a copy of the picture at its own size or, when tiling, one bitmap of the virtual screen's size
+// filled straight from the picture's pixels. At most two pictures are in memory: the one shown and the next.
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/org_unit.h"
 #include "saver/background.h"
@@ -16,24 +22,41 @@
 
 class TBackImage;
 
+// How long the reading of one picture file may take before it counts as failed.
+inline constexpr std::uint32_t kPictureWaitMs = 10000;
+
 // What the picture walk does to the window.
 class TBackgroundPainter final : public TBackgroundView {
  public:
   // The image, timer and form outlive the painter; the form's window is repainted after each change.
-  TBackgroundPainter(TBackImage& image, TTimer& timer, TWinControl& form)
-      : FImage(image), FTimer(timer), FForm(form) {}
+  TBackgroundPainter(TBackImage& image, TTimer& timer, TWinControl& form);
+  ~TBackgroundPainter() override;
+  TBackgroundPainter(const TBackgroundPainter&) = delete;
+  TBackgroundPainter& operator=(const TBackgroundPainter&) = delete;
+
+  // The walk the outcomes of the loads go to; set once, before the first load.
+  void SetWalk(TBackground* walk) { FWalk = walk; }
 
   TBackgroundArea Area() override;
-  void LoadPicture(const std::string& path, std::int32_t& width, std::int32_t& height) override;
+  void LoadPictures(std::vector<std::string> paths) override;
   void ShowPicture(const TBackgroundLayout& layout) override;
   void DisableTimer() override;
-  // Frees the picture of the change that just ended.
-  void EndChange() { FPicture.Clear(); }
+
+  struct TJob;
 
  private:
+  void Poll();
+
   TBackImage& FImage;
   TTimer& FTimer;
   TWinControl& FForm;
+  TBackground* FWalk = nullptr;
+  // The load under way, shared with its thread; empty when none is.
+  std::shared_ptr<TJob> FJob;
+  TTimer FPoll;
+  std::size_t FProgress = 0;
+  ULONGLONG FProgressAt = 0;
+  // The picture arrived last, until it is shown.
   TPicture FPicture;
 };
 
@@ -42,12 +65,14 @@ class TBackgroundPicture {
  public:
   TBackgroundPicture(TStrings& list, TSaverSettings& settings, TBackImage& image, TTimer& timer, TWinControl& form,
                      TRandomSource& random)
-      : FPainter(image, timer, form), FBackground(list, settings, FPainter, random) {}
+      : FPainter(image, timer, form), FBackground(list, settings, FPainter, random) {
+    FPainter.SetWalk(&FBackground);
+  }
 
   std::int32_t PictureIndex() const { return FBackground.PictureIndex(); }
   void SetPictureIndex(std::int32_t index) { FBackground.SetPictureIndex(index); }
-  // Shows the picture at the index and advances; never throws.
-  void DrawBackground();
+  // Asks for the next picture and returns; it shows when it has arrived. Never throws.
+  void DrawBackground() { FBackground.DrawBackground(); }
 
  private:
   TBackgroundPainter FPainter;

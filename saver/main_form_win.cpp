@@ -93,6 +93,12 @@ TMainForm::TMainForm()
   Timer1.Name = "Timer1";
   Timer1.SetInterval(1);
   Timer1.SetOnTimer([this](TObject*) { Timer1Timer(); });
+  FContinueTimer.SetEnabled(false);
+  FContinueTimer.SetInterval(1);
+  FContinueTimer.SetOnTimer([this](TObject*) {
+    FContinueTimer.SetEnabled(false);
+    FPlaylist.Continue();
+  });
 }
 
 TMainForm::~TMainForm() { DestroyForm(); }
@@ -161,6 +167,7 @@ void TMainForm::FormCreate() {
 void TMainForm::FormDestroy() {
   Timer1.SetEnabled(false);
   BackDrawTimer.SetEnabled(false);
+  FContinueTimer.SetEnabled(false);
   if (FMixer) {
     FMixer->SetLineMute(0, -1, FSavedMute);
     FMixer.reset();
@@ -260,6 +267,8 @@ void TMainForm::FormCloseQuery(bool& canClose) { canClose = CloseAllowed(RunMode
 
 void TMainForm::FormClose(TCloseAction& action) {
   if (action != caNone) FClosing = true;
+  // The user gets the desktop back at once; the resume state below is written behind a hidden window.
+  if (FClosing && RunMode == rmSaver && HandleAllocated()) ShowWindow(WindowHandle(), SW_HIDE);
   TMoviePlayer& player = MediaPlayer.Player();
   if (!player.IsOpen()) return;
   player.Pause();
@@ -351,6 +360,8 @@ void TMainForm::HideDisplay() { DisplayPanel.Hide(); }
 void TMainForm::DrawBackground() { FBackground.DrawBackground(); }
 
 void TMainForm::BackDrawTimerTimer() { DrawBackground(); }
+
+void TMainForm::ContinueLater() { FContinueTimer.SetEnabled(true); }
 
 // ---- Entry
 

@@ -74,6 +74,7 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   void PlaceMovie() override;
   void HideDisplay() override;
   void DrawBackground() override;
+  void ContinueLater() override;
 
   // TPasswordGate
   bool IsWindows9x() override;
@@ -87,6 +88,9 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   TMoviePlayerWin MediaPlayer;
   TTimer BackDrawTimer;
   TTimer Timer1;
+  // Brings the playlist's look through a long list back after the input waiting for the window: a timer's
+  // message comes after input, a posted message would come before it.
+  TTimer FContinueTimer;
 
   TSaverSettings FSettings;
   TColor FColor = clBlack;

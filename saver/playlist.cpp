@@ -42,20 +42,52 @@ bool TMoviePlaylist::DropCurrent() {
 
 void TMoviePlaylist::OpenMovie() {
   FOpening = false;
-  // A loop, not recursion: a long list of missing files must not exhaust the stack.
-  for (;;) {
-    if (FList.empty()) return;
+  FContinuing = false;
+  if (FList.empty()) return;
+  if (FMovieIndex < 0 || static_cast<std::size_t>(FMovieIndex) >= FList.size()) {
     // No entry there: the failure rule, which removes nothing and starts over at the first.
-    if (FMovieIndex < 0 || static_cast<std::size_t>(FMovieIndex) >= FList.size()) FMovieIndex = 0;
+    FMovieIndex = 0;
+    FRefused = 0;
+  }
+  // Entries refused at once are not erased one by one, which moves the rest of the list each time (a list of
+  // 200,000 missing files took minutes): [start, at) are refused, and go in one erase when an open starts or
+  // the scan reaches the end. A loop, not recursion, so that a long list costs no stack.
+  auto start = static_cast<std::size_t>(FMovieIndex);
+  std::size_t at = start + FRefused;
+  std::uint32_t tried = 0;
+  for (;;) {
+    if (at >= FList.size()) {
+      FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(start), FList.end());
+      FMovieIndex = 0;
+      FRefused = 0;
+      if (FList.empty()) return;
+      start = at = 0;
+    }
+    if (tried == kRefusalsPerTurn) {
+      // The window answers input between turns: a key must not wait for a long list to be looked through.
+      FMovieIndex = static_cast<std::int32_t>(start);
+      FRefused = at - start;
+      FContinuing = true;
+      FView.ContinueLater();
+      return;
+    }
     try {
-      FPlayer.SetFileName(FList[static_cast<std::size_t>(FMovieIndex)]);
+      FPlayer.SetFileName(FList[at]);
       FPlayer.Open();
+      FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(start), FList.begin() + static_cast<std::ptrdiff_t>(at));
+      FMovieIndex = static_cast<std::int32_t>(start);
+      FRefused = 0;
       FOpening = true;
       return;
     } catch (const std::exception&) {
-      if (!DropCurrent()) return;
+      ++at;
+      ++tried;
     }
   }
+}
+
+void TMoviePlaylist::Continue() {
+  if (FContinuing) OpenMovie();
 }
 
 void TMoviePlaylist::MovieOpened(bool opened) {

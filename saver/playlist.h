@@ -19,7 +19,13 @@ class TPlaylistView {
   virtual void PlaceMovie() = 0;
   virtual void HideDisplay() = 0;
   virtual void DrawBackground() = 0;
+  // Asks for a call of Continue once the window has answered the input waiting for it.
+  virtual void ContinueLater() = 0;
 };
+
+// How many entries refused at once (files that are not there) OpenMovie looks through before it lets the
+// window answer its input.
+inline constexpr std::uint32_t kRefusalsPerTurn = 256;
 
 // The position of the first entry equal to text, letter case ignored as the user locale ignores it; -1 when
 // there is none.
@@ -39,12 +45,19 @@ class TMoviePlaylist {
       : FList(list), FSettings(settings), FPlayer(player), FView(view), FRandom(random) {}
 
   std::int32_t MovieIndex() const { return FMovieIndex; }
-  void SetMovieIndex(std::int32_t index) { FMovieIndex = index; }
+  void SetMovieIndex(std::int32_t index) {
+    FMovieIndex = index;
+    FRefused = 0;
+    FContinuing = false;
+  }
 
   // Starts opening the entry at FMovieIndex. An entry that fails is removed and the one that moves into its
   // place (or the first, after the last) is tried at once, until one opening is under way or the list is empty.
-  // Never throws.
+  // After kRefusalsPerTurn entries refused at once it asks the view to continue later, and Continue goes on
+  // where it stopped. Never throws; the time it takes grows with the list's length, not its square.
   void OpenMovie();
+  // The rest of an OpenMovie that let the window have its turn; nothing when none is pending.
+  void Continue();
 
   // The player's outcome of the open OpenMovie started: an opened movie is resumed or set to 1, placed and
   // played, and the entry after it is handed to the player to try ahead; a failed one goes by the failure rule.
@@ -74,5 +87,8 @@ class TMoviePlaylist {
   TPlaylistView& FView;
   TRandomSource& FRandom;
   std::int32_t FMovieIndex = 0;
+  // The entries from FMovieIndex on that were refused in an earlier turn and are not erased yet.
+  std::size_t FRefused = 0;
   bool FOpening = false;
+  bool FContinuing = false;
 };

@@ -152,10 +152,14 @@ TEST_F(ChooserTest, TheHelpersAnswerDecidesTheWayOfTheFileForTheRun) {
     TTrialResult Answer;
     TLog FirstPass;  // after the trial's answer
     bool Opened;
-    TLog LaterPass;  // no trial: the way found first
+    TLog LaterPass;  // tried again, then opened the way found first; nothing for a file that never opened
   } cases[] = {
-      {"movie.avi", trOpened, {"mci open movie.avi"}, true, {"mci close", "mci open movie.avi"}},
-      {"phone.mp4", trFailed, {"second open phone.mp4"}, true, {"second close", "second open phone.mp4"}},
+      {"movie.avi", trOpened, {"mci open movie.avi"}, true, {"mci close", "trial movie.avi", "mci open movie.avi"}},
+      {"phone.mp4",
+       trFailed,
+       {"second open phone.mp4"},
+       true,
+       {"second close", "trial phone.mp4", "second open phone.mp4"}},
       {"webm.webm", trFailed, {"second open webm.webm"}, false, {}},
       {"bad.avi", trRefused, {}, false, {}},
   };
@@ -175,11 +179,56 @@ TEST_F(ChooserTest, TheHelpersAnswerDecidesTheWayOfTheFileForTheRun) {
     Open(c.Name);
     EXPECT_TRUE(Outcomes.empty()) << "an outcome from inside Open";
     Deliver();
+    if (c.Opened) Chooser.TrialAnswered(c.Answer);
     if (!Second.Pending.empty()) Second.Complete();
     EXPECT_EQ(TakeLog(), c.LaterPass);
     EXPECT_EQ(TakeOutcomes(), std::vector<bool>{c.Opened});
     Chooser.Close();
     TakeLog();
+  }
+}
+
+// A file that opened before is never opened here on trust: a disk or share that stopped answering since would
+// hold the window in the device's open. What its fresh trial says decides this open, and the way stays.
+TEST_F(ChooserTest, AFileThatOpenedBeforeIsTriedAgainAndItsTrialDecidesThisOpen) {
+  Mci.Opens = {"movie.avi"};
+  Second.Opens = {"phone.mp4"};
+  struct TCase {
+    const char* Name;
+    TTrialResult First;
+    TTrialResult Later;  // what the trial of the second round answers; none: it never answers
+    bool Answers;
+    TLog LaterLog;
+  } cases[] = {
+      {"movie.avi", trOpened, trFailed, true, {"trial movie.avi"}},
+      {"movie.avi", trOpened, trRefused, true, {"trial movie.avi"}},
+      {"movie.avi", trOpened, trOpened, false, {"trial movie.avi", "abandon helper"}},
+      // MCI refuses the second player's files: only a refusal of its headers keeps it from the second player.
+      {"phone.mp4", trFailed, trRefused, true, {"trial phone.mp4"}},
+      {"phone.mp4", trFailed, trFailed, false, {"trial phone.mp4", "abandon helper"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + (c.Answers ? " answered" : " hung"));
+    TMovieChooser chooser{Mci, &Second, Host};
+    std::vector<bool> outcomes;
+    chooser.OnOpened = [&](bool opened) { outcomes.push_back(opened); };
+    chooser.SetFileName(c.Name);
+    chooser.Open();
+    chooser.TrialAnswered(c.First);
+    if (!Second.Pending.empty()) Second.Complete();
+    ASSERT_EQ(outcomes, std::vector<bool>{true});
+    chooser.Close();
+    TakeLog();
+
+    chooser.Open();
+    if (c.Answers) {
+      chooser.TrialAnswered(c.Later);
+    } else {
+      chooser.DeadlinePassed(dlTrial);
+    }
+    EXPECT_EQ(TakeLog(), c.LaterLog) << "the device was asked to open the file";
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(chooser.IsOpen());
   }
 }
 
@@ -224,6 +273,18 @@ TEST_F(ChooserTest, AHelperThatCannotBeStartedLeavesTheFileToTheOpenHere) {
     Chooser.Close();
     TakeLog();
   }
+  // A file that opened with a helper, when none can be started any more, is opened here as before.
+  Host.HelperStarts = true;
+  Open("movie.avi");
+  Chooser.TrialAnswered(trOpened);
+  Chooser.Close();
+  Host.HelperStarts = false;
+  TakeLog();
+  TakeOutcomes();
+  Open("movie.avi");
+  Deliver();
+  EXPECT_EQ(TakeLog(), (TLog{"no helper for movie.avi", "mci open movie.avi"}));
+  EXPECT_EQ(TakeOutcomes(), std::vector<bool>{true});
 }
 
 TEST_F(ChooserTest, AHelperThatDoesNotAnswerCostsTheEntryAndTheNextFileGoesToANewOne) {
@@ -265,7 +326,7 @@ TEST_F(ChooserTest, TheNextFileIsTriedWhileTheCurrentOnePlays) {
   Chooser.TrialAnswered(trOpened);
   Chooser.TryAhead("b.avi");
   EXPECT_EQ(TakeLog(), (TLog{"trial a.avi", "mci open a.avi", "trial b.avi"}));
-  // Answered before its turn: its open needs no helper then.
+  // Answered before its turn: that answer serves its first open.
   Chooser.TrialAnswered(trOpened);
   Open("b.avi");
   Deliver();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,20 +138,41 @@ using TLog = std::vector<std::string>;
 class TScriptedBackgroundView final : public TBackgroundView {
  public:
   TBackgroundArea Area() override { return ScreenArea; }
-  void LoadPicture(const std::string& path, std::int32_t& width, std::int32_t& height) override {
+  void LoadPictures(std::vector<std::string> paths) override {
+    EXPECT_TRUE(Request.empty()) << "a load asked for while one is under way";
+    EXPECT_FALSE(paths.empty());
+    Request = std::move(paths);
+  }
+  // The load under way reports, as the loader's message would; false when none is under way.
+  bool Complete(TBackground& background) {
+    if (Request.empty()) return false;
     const char probe = 0;
     const auto here = reinterpret_cast<std::uintptr_t>(&probe);
     StackLow = std::min(StackLow, here);
     StackHigh = std::max(StackHigh, here);
-    const auto found = Files.find(path);
-    if (found == Files.end()) {
-      Log.push_back("load-fail " + path);
-      throw std::runtime_error("cannot open " + path);
+    const std::vector<std::string> paths = std::move(Request);
+    Request.clear();
+    std::size_t failed = 0;
+    for (const std::string& path : paths) {
+      if (Stuck.count(path) != 0) {
+        // It never arrives: the loader's deadline counts it as failed and tries nothing after it.
+        Log.push_back("stuck " + path);
+        background.PicturesLoaded(failed + 1, false, 0, 0);
+        return true;
+      }
+      const auto found = Files.find(path);
+      if (found == Files.end()) {
+        Log.push_back("load-fail " + path);
+        ++failed;
+        continue;
+      }
+      Log.push_back("load " + path);
+      FLoaded = path;
+      background.PicturesLoaded(failed, true, found->second.Width, found->second.Height);
+      return true;
     }
-    Log.push_back("load " + path);
-    FLoaded = path;
-    width = found->second.Width;
-    height = found->second.Height;
+    background.PicturesLoaded(failed, false, 0, 0);
+    return true;
   }
   void ShowPicture(const TBackgroundLayout& layout) override {
     if (Files.at(FLoaded).ShowFails) {
@@ -172,6 +195,8 @@ class TScriptedBackgroundView final : public TBackgroundView {
 
   TBackgroundArea ScreenArea = kScreen;
   std::map<std::string, TScriptedPicture> Files;
+  std::set<std::string> Stuck;
+  std::vector<std::string> Request;
   TLog Log;
   std::string OnScreen;
   TBackgroundLayout Layout;
@@ -181,6 +206,22 @@ class TScriptedBackgroundView final : public TBackgroundView {
 
  private:
   std::string FLoaded;
+};
+
+// DrawBackground, then the loads it waits for arrive, as the message loop would bring them. A load asked for
+// ahead stays under way until the next change waits for it.
+class TDrawingBackground : public TBackground {
+ public:
+  TDrawingBackground(TStrings& list, TSaverSettings& settings, TScriptedBackgroundView& view, TRandomSource& random)
+      : TBackground(list, settings, view, random), FView(view) {}
+  void DrawBackground() {
+    TBackground::DrawBackground();
+    while (Waiting() && FView.Complete(*this)) {
+    }
+  }
+
+ private:
+  TScriptedBackgroundView& FView;
 };
 
 class BackgroundTest : public ::testing::Test {
@@ -193,7 +234,7 @@ class BackgroundTest : public ::testing::Test {
   TSaverSettings Settings;
   TScriptedBackgroundView View;
   TScriptedRandom Random;
-  TBackground Background{List, Settings, View, Random};
+  TDrawingBackground Background{List, Settings, View, Random};
 };
 
 TEST_F(BackgroundTest, ShowsInOrderAndPrevImageNamesThePictureOnScreen) {
@@ -353,6 +394,57 @@ TEST_F(BackgroundTest, ALongListOfMissingFilesIsDroppedInALoop) {
   EXPECT_EQ(View.OnScreen, "last.bmp");
   // Every attempt ran at the same stack depth: recursion would have moved it by thousands of frames.
   EXPECT_LT(View.StackHigh - View.StackLow, 4096u);
+}
+
+// A change never waits for a file: the window keeps its colour until the first picture arrives, the next picture
+// is asked for while the current one shows, and one that never arrives costs its entry like a missing file.
+TEST_F(BackgroundTest, PicturesArriveLaterAndOneThatNeverArrivesIsSkipped) {
+  List = {"a.bmp", "share.bmp", "c.bmp"};
+  Present({"a.bmp", "c.bmp"});
+  View.Stuck = {"share.bmp"};
+  Background.TBackground::DrawBackground();
+  EXPECT_EQ(View.OnScreen, "") << "a picture shown before it was read";
+  EXPECT_TRUE(Background.Waiting());
+  ASSERT_TRUE(View.Complete(Background));
+  EXPECT_EQ(View.OnScreen, "a.bmp");
+  EXPECT_FALSE(Background.Waiting());
+  EXPECT_EQ(View.Request, (std::vector<std::string>{"share.bmp", "c.bmp"})) << "the next picture is not read ahead";
+  View.TakeLog();
+
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"stuck share.bmp", "load c.bmp", "show c.bmp"}));
+  EXPECT_EQ(List, (TStrings{"a.bmp", "c.bmp"}));
+  EXPECT_EQ(Settings.PrevImage, "c.bmp");
+  EXPECT_TRUE(View.TimerEnabled);
+  // Timer ticks while a picture is on its way ask for the same change, not for one more.
+  Background.TBackground::DrawBackground();
+  Background.TBackground::DrawBackground();
+  ASSERT_TRUE(View.Complete(Background));
+  EXPECT_EQ(View.OnScreen, "a.bmp");
+  EXPECT_EQ(View.Request, (std::vector<std::string>{"c.bmp"})) << "one load for the two ticks, then the next read ahead";
+}
+
+// Ten times the missing pictures may take ten times as long to drop, not a hundred. Two sizes timed in the same
+// run, the faster of three runs each, with a wide margin.
+TEST_F(BackgroundTest, DroppingMissingFilesTakesTimeInProportionToTheirNumber) {
+  const auto timeDrop = [this](std::size_t count) {
+    TStrings names;
+    for (std::size_t i = 0; i < count; ++i) names.push_back("C:\\some folder\\gone" + std::to_string(i) + ".bmp");
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+      TStrings list = names;
+      TDrawingBackground background{list, Settings, View, Random};
+      View.TakeLog();
+      const auto start = std::chrono::steady_clock::now();
+      background.DrawBackground();
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+      EXPECT_TRUE(list.empty());
+    }
+    return std::chrono::duration<double>(best).count();
+  };
+  const double small = timeDrop(4000);
+  const double large = timeDrop(40000);
+  EXPECT_LT(large, 30 * small) << "4,000 missing pictures took " << small << " s, 40,000 took " << large << " s";
 }
 
 }  // namespace

@@ -70,9 +70,15 @@ class TScriptedPlayer final : public TMoviePlayer, public TPlaylistView {
     if (OnOpened) OnOpened(true);
     return true;
   }
-  // Completes opens until none is under way, as the message loop would.
-  void Settle() {
-    while (Complete()) {
+  // Completes opens until none is under way, as the message loop would; without a playlist to continue,
+  // requests to continue are left counted.
+  void Settle(TMoviePlaylist* playlist = nullptr) {
+    for (;;) {
+      while (Complete()) {
+      }
+      if (playlist == nullptr || ContinueAsked == 0) return;
+      --ContinueAsked;
+      playlist->Continue();
     }
   }
   std::int32_t Position() override {
@@ -114,6 +120,9 @@ class TScriptedPlayer final : public TMoviePlayer, public TPlaylistView {
   void PlaceMovie() override { Log.push_back("place"); }
   void HideDisplay() override { Log.push_back("hide"); }
   void DrawBackground() override { Log.push_back("draw"); }
+  void ContinueLater() override { ++ContinueAsked; }
+  // Calls of ContinueLater not answered yet.
+  int ContinueAsked = 0;
 
   // The movie ran to its end; the device stands at `position`.
   void Finish(std::int32_t position) { FPosition = position; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,11 @@ class PlaylistTest : public ::testing::Test {
   void End(TNotifyValue value = nvSuccessful, std::int32_t position = -1) {
     Player.Finish(position < 0 ? Player.LengthOfOpen() : position);
     Playlist.MediaNotify(value);
-    Player.Settle();
+    Player.Settle(&Playlist);
   }
   void OpenMovie() {
     Playlist.OpenMovie();
-    Player.Settle();
+    Player.Settle(&Playlist);
   }
   TLog TakeLog() {
     TLog log = Player.Log;
@@ -328,6 +329,81 @@ TEST_F(PlaylistTest, FilesRefusedAtOnceAreDroppedBeforeAnyOpenStarts) {
   EXPECT_EQ(TakeLog().size(), 20u);
   Player.Settle();
   EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play a.avi"}));
+}
+
+// A long run of files that are not there is looked through in turns, and the window answers its input between
+// them; what is found missing in any turn is dropped all the same, also across the end of the list.
+TEST_F(PlaylistTest, ALongRunOfMissingFilesIsLookedThroughInTurns) {
+  const std::size_t missing = 2 * kRefusalsPerTurn + 5;
+  struct TCase {
+    const char* Name;
+    bool GoodFirst;  // the good file leads the list and the run starts after it, so the scan wraps
+    int Turns;
+  } cases[] = {{"good file last", false, 3}, {"scan wraps to the good file", true, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    List.clear();
+    Player.Missing.clear();
+    if (c.GoodFirst) List.push_back("a.avi");
+    for (std::size_t i = 0; i < missing; ++i) {
+      List.push_back("gone" + std::to_string(i) + ".avi");
+      Player.Missing.insert(List.back());
+    }
+    if (!c.GoodFirst) List.push_back("a.avi");
+    Files({"a.avi"});
+    Playlist.SetMovieIndex(c.GoodFirst ? 1 : 0);
+    Player.ContinueAsked = 0;
+    Playlist.OpenMovie();
+    int turns = 1;
+    while (Player.ContinueAsked > 0) {
+      EXPECT_EQ(Player.Pending(), "") << "an open started before the missing files were looked through";
+      --Player.ContinueAsked;
+      Playlist.Continue();
+      ++turns;
+    }
+    EXPECT_EQ(turns, c.Turns);
+    EXPECT_EQ(Player.Pending(), "a.avi");
+    EXPECT_EQ(List, (TStrings{"a.avi"}));
+    EXPECT_EQ(Playlist.MovieIndex(), 0);
+    // Nothing is pending any more: a late call changes nothing.
+    Playlist.Continue();
+    EXPECT_EQ(Player.Pending(), "a.avi");
+    Player.Close();
+  }
+}
+
+// Dropping missing files costs time in proportion to their number: ten times the files may take ten times as
+// long, not a hundred (erasing them one by one from the front took 51 s for 200,000). Two sizes timed in the
+// same run, the faster of three runs each, with a wide margin.
+TEST_F(PlaylistTest, DroppingMissingFilesTakesTimeInProportionToTheirNumber) {
+  const auto timeDrop = [this](std::size_t count) {
+    List.clear();
+    Player.Missing.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      List.push_back("C:\\some folder\\gone" + std::to_string(i) + ".avi");
+      Player.Missing.insert(List.back());
+    }
+    Player.Log.reserve(count);
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+      TStrings list = List;
+      TMoviePlaylist playlist{list, Settings, Player, Player, Random};
+      Player.ContinueAsked = 0;
+      Player.ClearLog();
+      const auto start = std::chrono::steady_clock::now();
+      playlist.OpenMovie();
+      while (Player.ContinueAsked > 0) {
+        --Player.ContinueAsked;
+        playlist.Continue();
+      }
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+      EXPECT_TRUE(list.empty());
+    }
+    return std::chrono::duration<double>(best).count();
+  };
+  const double small = timeDrop(4000);
+  const double large = timeDrop(40000);
+  EXPECT_LT(large, 30 * small) << "4,000 missing files took " << small << " s, 40,000 took " << large << " s";
 }
 
 TEST_F(PlaylistTest, AnOutcomeNobodyWaitsForIsIgnored) {

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <mmsystem.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/movie_player_win.h"
@@ -173,12 +175,39 @@ TEST_F(THelperTest, AHelperStuckInAnOpenIsEndedAndReplaced) {
   Helper.Abandon();
   const auto took = std::chrono::steady_clock::now() - before;
   EXPECT_LT(took, 1s);
-  EXPECT_FALSE(ProcessRunning(stuck));
+  // Abandon does not wait for the end it asked for.
+  EXPECT_TRUE(PumpUntil([&] { return !ProcessRunning(stuck); }, 30s)) << "the helper given up still runs";
   // What the old helper's reader posted on its way out carries a generation nobody answers to.
   for (const TMessage& m : Received) EXPECT_NE(m.Generation, Helper.Generation());
 
   EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
   EXPECT_NE(Helper.ProcessId(), stuck);
+}
+
+// Names sent to a helper stuck in an open are never waited for, however long, though the helper reads none of
+// them: a write that waited for the pipe would hold the saver's window until the helper went.
+TEST_F(THelperTest, SendingToAStuckHelperNeverWaits) {
+  const TFileGuard pipe = HoldPipe();
+  EXPECT_FALSE(Ask(Fixture(L"fifo.mpg"), 3s)) << "an open of a named pipe answered";
+  const DWORD stuck = Helper.ProcessId();
+  ASSERT_NE(stuck, 0u);
+  // Far more than any pipe holds: four names of the longest length a request may have.
+  const std::wstring longName = Fixture(L"") + std::wstring(32000, L'x') + L".avi";
+  std::atomic<int> sent{0};
+  std::thread sender([&] {
+    for (int i = 0; i < 4; ++i) {
+      if (Helper.Send(longName)) ++sent;
+    }
+  });
+  const bool returned = PumpUntil([&] { return sent.load() == 4; }, 30s);
+  if (returned) {
+    sender.join();
+  } else {
+    // Left stuck in its write: the test has failed, and the thread goes with the process.
+    sender.detach();
+  }
+  ASSERT_TRUE(returned) << "Send waited for a helper that reads nothing (" << sent.load() << " of 4 returned)";
+  EXPECT_EQ(Helper.ProcessId(), stuck) << "the stuck helper was replaced instead of written to";
 }
 
 // The helper the program starts ahead is the one the first helper of that program talks to, as long as it
@@ -189,7 +218,8 @@ TEST_F(THelperTest, AHelperStartedAheadIsTakenOverOnlyWhileItRuns) {
   EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
   EXPECT_EQ(Helper.ProcessId(), early);
   Helper.Abandon();
-  EXPECT_FALSE(ProcessRunning(early)) << "the helper taken over is not ended with its owner";
+  EXPECT_TRUE(PumpUntil([&] { return !ProcessRunning(early); }, 30s))
+      << "the helper taken over is not ended with its owner";
 
   const DWORD ended = PrestartTrialHelper(SaverProgram());
   ASSERT_NE(ended, 0u);

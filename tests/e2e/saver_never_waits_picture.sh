@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# A background picture that never arrives (a named pipe named like a bitmap, held open by a writer that never
+# writes): the window shows its colour and the movie plays meanwhile, and a key ends the saver at once. Five runs.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
+. "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
+. "$(dirname "${BASH_SOURCE[0]}")/never_waits.bash"
+dir=$(e2e_workdir)
+trap 'saver_cleanup; nw_release; rm -rf "$dir"' EXIT
+
+saver_movie "$dir/red.avi" red 30
+mkfifo "$dir/asleep.bmp"
+nw_hold "$dir/asleep.bmp"
+w=$(saver_winpath "$dir")
+saver_ini "$dir" "MovieFiles=$w\\red.avi" "ImageFiles=$w\\asleep.bmp" "UseImage=1" "Color=clWhite"
+
+for run in 1 2 3 4 5; do
+  saver_start "$dir"
+  e2e_poll 30 nw_held "$dir/asleep.bmp" || e2e_fail "run $run: the picture was never being read"
+  saver_wait_colour R 30 || e2e_fail "run $run: the movie did not play while the picture was being read"
+  nw_key_to_gone
+done
+nw_judge "a picture that never arrives" "${NW_TIMES[@]}"
+echo "PASS"
