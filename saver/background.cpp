@@ -6,6 +6,8 @@
 #include <exception>
 #include <limits>
 
+#include "app/list_entries.h"
+
 namespace {
 
 std::int32_t RoundToInt(long double value) {
@@ -129,8 +131,15 @@ void TBackground::ShowCurrent() {
 }
 
 void TBackground::DrawBackground() {
+  FWaitingFolder = false;
   // A loop, not recursion: a long list of missing files must not exhaust the stack.
   for (;;) {
+    if (FPictureIndex >= 0 && static_cast<std::size_t>(FPictureIndex) < FList.size() &&
+        IsFolderEntry(FList[static_cast<std::size_t>(FPictureIndex)])) {
+      FWaitingFolder = true;
+      FView.WaitForFolder(FList[static_cast<std::size_t>(FPictureIndex)]);
+      return;
+    }
     try {
       ShowCurrent();
       break;

@@ -99,6 +99,9 @@ class TBackgroundView {
   // bitmap cannot be made; BackImage then keeps what it showed.
   virtual void ShowPicture(const TBackgroundLayout& layout) = 0;
   virtual void DisableTimer() = 0;
+  // The entry at the index is a folder not listed yet: nothing is drawn, and the window calls DrawBackground
+  // again once the folder's files have taken its place (or it has been dropped).
+  virtual void WaitForFolder(const std::string& folder) = 0;
 };
 
 class TBackground {
@@ -116,6 +119,8 @@ class TBackground {
   // (or the first, after the last) is tried at once, until a picture is shown or the list is empty; when at
   // most one entry is left the timer is switched off. Nothing is reported and nothing escapes.
   void DrawBackground();
+  // True while the entry at the index is a folder not listed yet.
+  bool WaitingForFolder() const { return FWaitingFolder; }
 
  private:
   // One attempt at the entry at FPictureIndex; throws when it fails.
@@ -126,4 +131,5 @@ class TBackground {
   TBackgroundView& FView;
   TRandomSource& FRandom;
   std::int32_t FPictureIndex = 0;
+  bool FWaitingFolder = false;
 };

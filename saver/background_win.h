@@ -7,6 +7,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "app/org_unit.h"
 #include "saver/background.h"
@@ -27,6 +30,10 @@ class TBackgroundPainter final : public TBackgroundView {
   void LoadPicture(const std::string& path, std::int32_t& width, std::int32_t& height) override;
   void ShowPicture(const TBackgroundLayout& layout) override;
   void DisableTimer() override;
+  void WaitForFolder(const std::string& folder) override {
+    if (OnWaitForFolder) OnWaitForFolder(folder);
+  }
+  std::function<void(const std::string& folder)> OnWaitForFolder;
   // Frees the picture of the change that just ended.
   void EndChange() { FPicture.Clear(); }
 
@@ -48,6 +55,11 @@ class TBackgroundPicture {
   void SetPictureIndex(std::int32_t index) { FBackground.SetPictureIndex(index); }
   // Shows the picture at the index and advances; never throws.
   void DrawBackground();
+  bool WaitingForFolder() const { return FBackground.WaitingForFolder(); }
+  // Called when the walk reaches a folder not listed yet.
+  void SetOnWaitForFolder(std::function<void(const std::string& folder)> handler) {
+    FPainter.OnWaitForFolder = std::move(handler);
+  }
 
  private:
   TBackgroundPainter FPainter;

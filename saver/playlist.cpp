@@ -1,6 +1,8 @@
 #include "saver/playlist.h"
 
+#include "app/list_entries.h"
 #include "app/platform.h"
+#include "saver/folder_expansion.h"
 
 std::int32_t FindEntryIgnoringCase(const TStrings& list, const std::string& text) {
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -15,6 +17,8 @@ std::int32_t StartIndex(TStrings& list, bool shuffle, bool resume, const std::st
   if (resume) {
     const std::int32_t found = FindEntryIgnoringCase(list, previous);
     if (found >= 0) return found;
+    const std::int32_t folder = FindFolderHolding(list, previous);
+    if (folder >= 0) return folder;
   }
   return 0;
 }
@@ -42,13 +46,20 @@ bool TMoviePlaylist::DropCurrent() {
 
 void TMoviePlaylist::OpenMovie() {
   FOpening = false;
+  FWaitingFolder = false;
   // A loop, not recursion: a long list of missing files must not exhaust the stack.
   for (;;) {
     if (FList.empty()) return;
     // No entry there: the failure rule, which removes nothing and starts over at the first.
     if (FMovieIndex < 0 || static_cast<std::size_t>(FMovieIndex) >= FList.size()) FMovieIndex = 0;
+    const std::string& entry = FList[static_cast<std::size_t>(FMovieIndex)];
+    if (IsFolderEntry(entry)) {
+      FWaitingFolder = true;
+      FView.WaitForFolder(entry);
+      return;
+    }
     try {
-      FPlayer.SetFileName(FList[static_cast<std::size_t>(FMovieIndex)]);
+      FPlayer.SetFileName(entry);
       FPlayer.Open();
       FOpening = true;
       return;
@@ -65,7 +76,9 @@ void TMoviePlaylist::MovieOpened(bool opened) {
     try {
       StartCurrent();
       const std::size_t next = static_cast<std::size_t>(FMovieIndex) + 1;
-      FPlayer.TryAhead(FList[next < FList.size() ? next : 0]);
+      const std::string& ahead = FList[next < FList.size() ? next : 0];
+      // A folder is no file to try; its files are tried when their turn comes.
+      if (!IsFolderEntry(ahead)) FPlayer.TryAhead(ahead);
       return;
     } catch (const std::exception&) {
       FPlayer.Close();

@@ -114,6 +114,7 @@ class TScriptedPlayer final : public TMoviePlayer, public TPlaylistView {
   void PlaceMovie() override { Log.push_back("place"); }
   void HideDisplay() override { Log.push_back("hide"); }
   void DrawBackground() override { Log.push_back("draw"); }
+  void WaitForFolder(const std::string& folder) override { Log.push_back("wait " + folder); }
 
   // The movie ran to its end; the device stands at `position`.
   void Finish(std::int32_t position) { FPosition = position; }
