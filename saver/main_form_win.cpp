@@ -392,6 +392,12 @@ void TMainForm::DrawBackground() { FBackground.DrawBackground(); }
 
 void TMainForm::BackDrawTimerTimer() { DrawBackground(); }
 
+void TMainForm::MediaNotify(TNotifyValue value) {
+  // A paused movie has not ended: Wine's AVI device reports its play as completed at the pause.
+  if (FPausedForDisplay) return;
+  FPlaylist.MediaNotify(value);
+}
+
 void TMainForm::MovieOpened(bool opened) {
   FPlaylist.MovieOpened(opened);
   // A movie whose open completed while the display was off starts paused.
@@ -500,7 +506,9 @@ void TMainForm::DisplayStateChanged(bool on) {
   FDisplayOff = false;
   if (FPausedForDisplay) {
     FPausedForDisplay = false;
-    if (player.IsOpen()) player.Pause();
+    // Play goes on from the paused position on either player. A second Pause would not do under Wine: its AVI
+    // device completes the play command at the pause, and resumes to a stop.
+    if (player.IsOpen()) player.Play();
   }
   if (FTimerStoppedForDisplay) {
     FTimerStoppedForDisplay = false;

@@ -55,7 +55,7 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   // The program that tries each movie file first in a process of its own; set before the window is created.
   void SetTrialProgram(std::wstring program) { MediaPlayer.SetHelperProgram(std::move(program)); }
   void MovieOpened(bool opened);
-  void MediaNotify(TNotifyValue value) { FPlaylist.MediaNotify(value); }
+  void MediaNotify(TNotifyValue value);
   std::int32_t MovieIndex() const { return FPlaylist.MovieIndex(); }
   // The console display went off (false) or came back, on or dimmed (true).
   void DisplayStateChanged(bool on);
