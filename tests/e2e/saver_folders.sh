@@ -8,10 +8,10 @@ dir=$(e2e_workdir)
 trap 'saver_cleanup; rm -rf "$dir"' EXIT
 
 mkdir -p "$dir/clips/sub"
-saver_movie "$dir/clips/a2.avi" red 3
-saver_movie "$dir/clips/a10.avi" lime 3
-saver_movie "$dir/clips/b.avi" blue 3
-ffmpeg -v error -y -nostdin -f lavfi -i "color=c=yellow:size=160x120:rate=25:duration=3" -c:v mpeg1video \
+saver_movie "$dir/clips/a2.avi" red 5
+saver_movie "$dir/clips/a10.avi" lime 5
+saver_movie "$dir/clips/b.avi" blue 5
+ffmpeg -v error -y -nostdin -f lavfi -i "color=c=yellow:size=160x120:rate=25:duration=5" -c:v mpeg1video \
   -f mpeg "$dir/clips/sub/c.mpg"
 echo "not a movie" > "$dir/clips/sub/notes.txt"
 w=$(saver_winpath "$dir")
@@ -19,7 +19,7 @@ w=$(saver_winpath "$dir")
 # a2, a10, b, then c from the subfolder; notes.txt is no movie.
 saver_ini "$dir" "MovieFiles=$w\\clips\\" "Color=clWhite"
 saver_start "$dir"
-seq=$(saver_watch 90 'RGBYR')
+seq=$(saver_watch 120 'RGBYR')
 echo "one folder: $seq"
 [ "$seq" = RGBYR ] || e2e_fail "expected a2 (red), a10 (green), b (blue), sub\\c (yellow), then a2 again; saw '$seq'"
 
