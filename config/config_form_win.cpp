@@ -10,6 +10,8 @@
 #include "config/dual_list_dlg_win.h"
 #include "config/list_box_lines_win.h"
 #include "config/version_form_win.h"
+#include "controls/folder_dialog_win.h"
+#include "toolkit/text_win.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -43,6 +45,8 @@ TConfigForm::TConfigForm() : OpenDialog1(this), OpenPictureDialog1(this), ColorD
       {"ImageAdd_ButtonClick", [this](TObject* s) { ImageAdd_ButtonClick(s); }},
       {"ImageChange_ButtonClick", [this](TObject* s) { ImageChange_ButtonClick(s); }},
       {"ImageDelete_ButtonClick", [this](TObject* s) { ImageDelete_ButtonClick(s); }},
+      {"MovieFolder_ButtonClick", [this](TObject* s) { MovieFolder_ButtonClick(s); }},
+      {"ImageFolder_ButtonClick", [this](TObject* s) { ImageFolder_ButtonClick(s); }},
       {"PlaySize_RadioButtonClick", [this](TObject* s) { PlaySize_RadioButtonClick(s); }},
       {"UseImage_CheckBoxClick", [this](TObject* s) { UseImage_CheckBoxClick(s); }},
       {"TimingChange_RadioButtonClick", [this](TObject* s) { TimingChange_RadioButtonClick(s); }},
@@ -76,13 +80,18 @@ TConfigForm::TConfigForm() : OpenDialog1(this), OpenPictureDialog1(this), ColorD
   ImageTimer_UpDownEdit = &FControls.Get<TVelUpDownEdit>("ImageTimer_UpDownEdit");
   Color_Panel = &FControls.Get<TPanel>("Color_Panel");
   Color_Panel->SetColor(clBlack);
+  Movie_ListBox->SetAcceptFiles(true);
+  Movie_ListBox->OnDropFiles = [this](TObject*, const std::vector<std::wstring>& paths) { DropFiles(true, paths); };
+  Image_ListBox->SetAcceptFiles(true);
+  Image_ListBox->OnDropFiles = [this](TObject*, const std::vector<std::wstring>& paths) { DropFiles(false, paths); };
 
   OpenDialog1.Title = "再生ファイルの指定";
   OpenDialog1.SetOptions({ofHideReadOnly, ofAllowMultiSelect, ofPathMustExist, ofFileMustExist, ofEnableSizing});
   OpenDialog1.PlaceBar = true;
   OpenDialog1.SetPositions(OverOwnerForm);
+  // The first entry's patterns are also those a folder entry and a drop go by.
   OpenDialog1.Filter =
-      "全ての動画ファイル|*.avi;*.mpg;*.mpeg;*.mov;*.qt;*.mp4;*.m4v;*.mkv;*.webm;*.wmv;*.asf|"
+      "全ての動画ファイル|" + std::string(MovieFilePatterns) + "|"
       "Video for Windows (*.avi)|*.avi|MPEGファイル (*.mpeg;*.mpg)|*.mpeg;*.mpg|"
       "Quick Time Movie (*.mov;*.qt)|*.mov;*.qt|"
       "MP4・MKV・WebM・WMV (*.mp4;*.m4v;*.mkv;*.webm;*.wmv;*.asf)|*.mp4;*.m4v;*.mkv;*.webm;*.wmv;*.asf|"
@@ -93,7 +102,7 @@ TConfigForm::TConfigForm() : OpenDialog1(this), OpenPictureDialog1(this), ColorD
   OpenPictureDialog1.PlaceBar = true;
   OpenPictureDialog1.SetPositions(OverOwnerForm);
   OpenPictureDialog1.Filter =
-      "すべての画像ファイル|*.bmp;*.dib;*.rle;*.jpg;*.jpeg;*.ico;*.wmf;*.emf;|"
+      "すべての画像ファイル|" + std::string(PictureFilePatterns) + "|"
       "ビットマップ (*.bmp;*.dib;*.rle)|*.bmp;*.dib;*.rle|JPEGファイル (*.jpg;*.jpeg)|*jpg;*jpeg|"
       "アイコン (*.ico)|*.ico|メタファイル (*.wmf;*.emf)|*.wmf;*.emf|すべてのファイル (*.*)|*.*";
   OpenPictureDialog1.FilterIndex = 1;
@@ -339,6 +348,63 @@ void TConfigForm::ImageChange_ButtonClick(TObject*) {
   TListBoxLines lines(*Image_ListBox);
   TListEditor(*FImageFiles, lines, [this] { RefreshImageList(); })
       .ChangeOrder([this](TStrings& files) { return ExecuteOrderDialog(files); });
+}
+
+bool TConfigForm::ExecuteFolderDialog(std::string_view title, std::string& folder) {
+  return BrowseForFolder(WindowHandle(), title, folder);
+}
+
+void TConfigForm::Beep() { MessageBeep(MB_OK); }
+
+void TConfigForm::MovieFolder_ButtonClick(TObject*) {
+  TListBoxLines lines(*Movie_ListBox);
+  TListEditor(*FMovieFiles, lines, [this] { RefreshMovieList(); }).Add([this](TStrings& chosen) {
+    std::string folder;
+    if (!ExecuteFolderDialog("再生ファイルのフォルダの指定", folder)) return false;
+    chosen = {FolderEntry(folder)};
+    return true;
+  });
+}
+
+void TConfigForm::ImageFolder_ButtonClick(TObject*) {
+  TListBoxLines lines(*Image_ListBox);
+  TListEditor(*FImageFiles, lines, [this] { RefreshImageList(); }).Add([this](TStrings& chosen) {
+    std::string folder;
+    if (!ExecuteFolderDialog("背景画像のフォルダの指定", folder)) return false;
+    chosen = {FolderEntry(folder)};
+    return true;
+  });
+}
+
+void TConfigForm::DropFiles(bool movies, const std::vector<std::wstring>& paths) {
+  // The picture list takes drops only while it is in use, like its buttons.
+  if (!movies && !UseImage_CheckBox->Checked()) return;
+  TStrings ansi;
+  for (const std::wstring& path : paths) {
+    const std::string spelled = WideToAnsi(path);
+    // A name the code page cannot spell would not open from the settings file: refused like a foreign file.
+    ansi.push_back(AnsiToWide(spelled) == path ? spelled : std::string());
+  }
+  const TDroppedEntries dropped = DroppedEntries(
+      ansi,
+      [](const std::string& path) {
+        const DWORD attributes = GetFileAttributesW(AnsiToWide(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      },
+      TNameFilter(movies ? MovieFilePatterns : PictureFilePatterns));
+  TListBox& box = movies ? *Movie_ListBox : *Image_ListBox;
+  TListBoxLines lines(box);
+  TListEditor(movies ? *FMovieFiles : *FImageFiles, lines, [this, movies] {
+    if (movies) {
+      RefreshMovieList();
+    } else {
+      RefreshImageList();
+    }
+  }).Add([&dropped](TStrings& chosen) {
+    chosen = dropped.Entries;
+    return true;
+  });
+  if (dropped.Refused > 0) Beep();
 }
 
 void TConfigForm::PlaySize_RadioButtonClick(TObject*) { ApplySizeRule(); }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/org_unit.h"
 #include "config/config_rules.h"
@@ -47,6 +48,8 @@ class TConfigForm : public TDialogForm {
   void ImageAdd_ButtonClick(TObject* sender);
   void ImageChange_ButtonClick(TObject* sender);
   void ImageDelete_ButtonClick(TObject* sender);
+  void MovieFolder_ButtonClick(TObject* sender);
+  void ImageFolder_ButtonClick(TObject* sender);
   void PlaySize_RadioButtonClick(TObject* sender);
   void UseImage_CheckBoxClick(TObject* sender);
   void TimingChange_RadioButtonClick(TObject* sender);
@@ -88,6 +91,10 @@ class TConfigForm : public TDialogForm {
   virtual int ExecuteOrderDialog(TStrings& files);
   virtual bool ExecuteColorDialog(TVelColorDialog& dialog);
   virtual void ExecuteVersionDialog();
+  // Runs the folder browser; true with the chosen folder.
+  virtual bool ExecuteFolderDialog(std::string_view title, std::string& folder);
+  // The beep of a drop that left files out.
+  virtual void Beep();
 
  private:
   void Apply(const TEnablings& rule);
@@ -95,6 +102,8 @@ class TConfigForm : public TDialogForm {
   void ApplyBackgroundRule();
   void ApplyTimingRule();
   void RefreshList(TListBox& box, const TStrings& files);
+  // Files and folders dropped on a list box join its list (movies or pictures).
+  void DropFiles(bool movies, const std::vector<std::wstring>& paths);
 
   TFormControls FControls;
   std::unique_ptr<TStrings> FMovieFiles;

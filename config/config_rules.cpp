@@ -11,6 +11,7 @@ TEnablings SizeRule(bool saveSizeChecked, bool screenSizeChecked) {
 TEnablings BackgroundRule(bool useImage, std::size_t imageCount, bool imageTimerChecked) {
   return {{"Image_ListBox", useImage},
           {"ImageAdd_Button", useImage},
+          {"ImageFolder_Button", useImage},
           {"ImageCenter_RadioButton", useImage},
           {"ImageArrange_RadioButton", useImage},
           {"ImageMagnify_RadioButton", useImage},

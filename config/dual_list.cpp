@@ -17,7 +17,7 @@ std::vector<int> SelectedIndexes(const TListLines& lines) {
 }  // namespace
 
 std::string TDualListLogic::Shortened(const std::string& path, int width) const {
-  return MinimizeName(path, width, [this](std::string_view text) { return FView.TextWidth(text); });
+  return MinimizeEntry(path, width, [this](std::string_view text) { return FView.TextWidth(text); });
 }
 
 void TDualListLogic::SetTargetList(TStrings& list) {

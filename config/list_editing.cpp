@@ -21,7 +21,24 @@ void SelectItemNear(TListLines& lines, int index) {
 
 void FillLines(TListLines& lines, const TStrings& entries, int width, const TTextWidth& textWidth) {
   lines.Clear();
-  for (const std::string& entry : entries) lines.Add(MinimizeName(entry, width, textWidth));
+  for (const std::string& entry : entries) lines.Add(MinimizeEntry(entry, width, textWidth));
+}
+
+TDroppedEntries DroppedEntries(const TStrings& paths, const std::function<bool(const std::string&)>& isFolder,
+                               const TNameFilter& filter) {
+  TDroppedEntries dropped;
+  for (const std::string& path : paths) {
+    if (path.empty()) {
+      ++dropped.Refused;
+    } else if (isFolder(path)) {
+      dropped.Entries.push_back(FolderEntry(path));
+    } else if (filter.Matches(BareName(path))) {
+      dropped.Entries.push_back(path);
+    } else {
+      ++dropped.Refused;
+    }
+  }
+  return dropped;
 }
 
 void TListEditor::Add(const std::function<bool(TStrings& chosen)>& runDialog) {

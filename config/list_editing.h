@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/list_entries.h"
 #include "app/org_unit.h"
 #include "config/list_lines.h"
 #include "config/path_shortening.h"
@@ -20,6 +21,16 @@ int FirstSelectedIndex(const TListLines& lines);
 void SelectItemNear(TListLines& lines, int index);
 // Rebuilds the lines from the entries, each shortened to width.
 void FillLines(TListLines& lines, const TStrings& entries, int width, const TTextWidth& textWidth);
+
+// What a drop of files and folders adds to a list, in the order they were dropped: each folder as a folder entry,
+// each file the list's patterns take; Refused counts the files left out (and names the code page cannot spell,
+// given as empty paths).
+struct TDroppedEntries {
+  TStrings Entries;
+  int Refused = 0;
+};
+TDroppedEntries DroppedEntries(const TStrings& paths, const std::function<bool(const std::string&)>& isFolder,
+                               const TNameFilter& filter);
 
 class TListEditor {
  public:

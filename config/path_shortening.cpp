@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "app/list_entries.h"
 #include "app/platform.h"
 
 namespace {
@@ -89,4 +90,15 @@ std::string MinimizeName(std::string_view path, int maxWidth, const TTextWidth& 
     result.append(name);
   }
   return result;
+}
+
+std::string MinimizeEntry(std::string_view entry, int maxWidth, const TTextWidth& textWidth) {
+  if (!IsFolderEntry(entry)) return MinimizeName(entry, maxWidth, textWidth);
+  const std::string folder = FolderEntry(entry);
+  const std::string_view bare = std::string_view(folder).substr(0, folder.size() - 1);
+  // A drive root ("D:\\") has no folder to give up: it is shown whole.
+  if (BareName(bare).empty()) return folder;
+  return MinimizeName(bare, maxWidth, [&textWidth](std::string_view text) {
+           return textWidth(std::string(text) + "\\");
+         }) + "\\";
 }

@@ -12,3 +12,7 @@
 using TTextWidth = std::function<int(std::string_view text)>;
 
 std::string MinimizeName(std::string_view path, int maxWidth, const TTextWidth& textWidth);
+
+// A list entry shortened the same way; a folder entry keeps its trailing backslash and its last folder stands
+// where a file's name would ("C:\...\2026\").
+std::string MinimizeEntry(std::string_view entry, int maxWidth, const TTextWidth& textWidth);

@@ -6,6 +6,8 @@
 #include <exception>
 #include <limits>
 
+#include "app/list_entries.h"
+
 namespace {
 
 std::int32_t RoundToInt(long double value) {
@@ -129,13 +131,32 @@ bool TBackground::Drop(std::size_t count) {
 void TBackground::Request() {
   if (FLoading || FArrived || FList.empty()) return;
   if (FPictureIndex < 0 || static_cast<std::size_t>(FPictureIndex) >= FList.size()) FPictureIndex = 0;
-  const auto from = FList.begin() + FPictureIndex + static_cast<std::ptrdiff_t>(FFailedRun);
-  const auto count = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(kPictureBatch), FList.end() - from);
+  auto from = FList.begin() + FPictureIndex + static_cast<std::ptrdiff_t>(FFailedRun);
+  if (from != FList.end() && IsFolderEntry(*from)) {
+    // A folder not listed yet: the failures before it go, and a change that asks for a picture waits for its
+    // files. The picture read ahead between changes is left to the folder's listing.
+    if (FFailedRun > 0) {
+      const std::size_t run = FFailedRun;
+      FFailedRun = 0;
+      if (!Drop(run)) {
+        FWanted = false;
+        return;
+      }
+    }
+    if (!FWanted) return;
+    FWaitingFolder = true;
+    FView.WaitForFolder(FList[static_cast<std::size_t>(FPictureIndex)]);
+    return;
+  }
+  // A batch ends before a folder entry, whose files are not in the list yet.
+  const auto limit = from + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(kPictureBatch), FList.end() - from);
+  const auto to = std::find_if(from, limit, [](const std::string& entry) { return IsFolderEntry(entry); });
   FLoading = true;
-  FView.LoadPictures(std::vector<std::string>(from, from + count));
+  FView.LoadPictures(std::vector<std::string>(from, to));
 }
 
 void TBackground::DrawBackground() {
+  FWaitingFolder = false;
   if (FList.empty()) {
     FView.DisableTimer();
     return;

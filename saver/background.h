@@ -101,6 +101,9 @@ class TBackgroundView {
   // the bitmap cannot be made; BackImage then keeps what it showed.
   virtual void ShowPicture(const TBackgroundLayout& layout) = 0;
   virtual void DisableTimer() = 0;
+  // The entry at the index is a folder not listed yet: nothing is drawn, and the window calls DrawBackground
+  // again once the folder's files have taken its place (or it has been dropped).
+  virtual void WaitForFolder(const std::string& folder) = 0;
 };
 
 // How many entries one LoadPictures is given at most: missing files are dropped a batch at a time, so a long list
@@ -130,6 +133,8 @@ class TBackground {
   // first picture arrives the window shows its colour. A change asked for while one waits for its picture is
   // that same change.
   void DrawBackground();
+  // True while the entry at the index is a folder not listed yet.
+  bool WaitingForFolder() const { return FWaitingFolder; }
 
   // The outcome of the last LoadPictures: the first `failed` files of it did not load; when `loaded`, the one
   // after them did, at width x height.
@@ -159,4 +164,5 @@ class TBackground {
   std::size_t FFailedRun = 0;
   std::int32_t FWidth = 0;
   std::int32_t FHeight = 0;
+  bool FWaitingFolder = false;
 };

@@ -10,8 +10,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/org_unit.h"
@@ -41,6 +43,10 @@ class TBackgroundPainter final : public TBackgroundView {
   void LoadPictures(std::vector<std::string> paths) override;
   void ShowPicture(const TBackgroundLayout& layout) override;
   void DisableTimer() override;
+  void WaitForFolder(const std::string& folder) override {
+    if (OnWaitForFolder) OnWaitForFolder(folder);
+  }
+  std::function<void(const std::string& folder)> OnWaitForFolder;
 
   struct TJob;
 
@@ -73,6 +79,11 @@ class TBackgroundPicture {
   void SetPictureIndex(std::int32_t index) { FBackground.SetPictureIndex(index); }
   // Asks for the next picture and returns; it shows when it has arrived. Never throws.
   void DrawBackground() { FBackground.DrawBackground(); }
+  bool WaitingForFolder() const { return FBackground.WaitingForFolder(); }
+  // Called when the walk reaches a folder not listed yet.
+  void SetOnWaitForFolder(std::function<void(const std::string& folder)> handler) {
+    FPainter.OnWaitForFolder = std::move(handler);
+  }
 
  private:
   TBackgroundPainter FPainter;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -9,8 +10,10 @@
 #include "app/platform.h"
 #include "app/random.h"
 #include "app/run_mode.h"
+#include "app/list_entries.h"
 #include "app/virtual_screen.h"
 #include "saver/monitor_layout.h"
+#include "saver/folder_expansion.h"
 #include "saver/placement.h"
 #include "saver/saver_area.h"
 #include "saver/saver_lists.h"
@@ -21,6 +24,10 @@ extern "C" BOOL WINAPI WINNLSEnableIME(HWND window, BOOL enable);
 
 namespace {
 constexpr UINT kSetScreenSaverRunning = 97;  // SPI_SETSCREENSAVERRUNNING
+// GUID_CONSOLE_DISPLAY_STATE, spelled out: taking it from the headers needs initguid.h in one unit.
+constexpr GUID kConsoleDisplayState{0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+constexpr int kMovies = 0;
+constexpr int kPictures = 1;
 
 HWND HostWindow() { return reinterpret_cast<HWND>(static_cast<INT_PTR>(SaverParentWnd)); }
 
@@ -99,6 +106,12 @@ TMainForm::TMainForm()
     FContinueTimer.SetEnabled(false);
     FPlaylist.Continue();
   });
+  for (int list : {kMovies, kPictures}) {
+    FolderTimers[list].SetEnabled(false);
+    FolderTimers[list].SetInterval(kFolderWaitMs);
+    FolderTimers[list].SetOnTimer([this, list](TObject*) { GiveUpFolder(list); });
+  }
+  FBackground.SetOnWaitForFolder([this](const std::string& folder) { PictureWaitsForFolder(folder); });
 }
 
 TMainForm::~TMainForm() { DestroyForm(); }
@@ -133,6 +146,7 @@ void TMainForm::FormCreate() {
   ReadSaverSettings(FSettings, MovieList, PictureList);
   SetColor(FSettings.Color);
   DisplayPanel.SetColor(FSettings.Color);
+  StartFolderListings();
 
   if (FSettings.MutePlay) {
     FMixer = std::make_unique<TAudioMixer>();
@@ -145,12 +159,24 @@ void TMainForm::FormCreate() {
     GetCursorPos(&FStartCursorPos);
     if (GetSystemMetrics(SM_DBCSENABLED)) WINNLSEnableIME(Handle(), FALSE);
     if (IsWindows9x()) SystemParametersInfoA(kSetScreenSaverRunning, 1, &FSaverRunningOld, 0);
+    // Only the saver sleeps with the display; a preview is the user at work in the display settings.
+    FPowerNotify = RegisterPowerSettingNotification(Handle(), &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
   }
 
   FPlaylist.SetMovieIndex(
       StartIndex(MovieList, FSettings.RandomMovie, FSettings.ContinuePlay, FSettings.PrevMovie, ProcessRandom()));
   FBackground.SetPictureIndex(
       StartIndex(PictureList, FSettings.RandomImage, FSettings.ContinuePlay, FSettings.PrevImage, ProcessRandom()));
+  if (FSettings.ContinuePlay) {
+    // The resumed entry is a folder when the file of the last run came from one: it is looked for there.
+    const auto resumeIn = [](const TStrings& list, std::int32_t index, const std::string& previous) {
+      const bool folder = index >= 0 && static_cast<std::size_t>(index) < list.size() &&
+                          IsFolderEntry(list[static_cast<std::size_t>(index)]);
+      return folder ? previous : std::string();
+    };
+    FResume[kMovies] = resumeIn(MovieList, FPlaylist.MovieIndex(), FSettings.PrevMovie);
+    FResume[kPictures] = resumeIn(PictureList, FBackground.PictureIndex(), FSettings.PrevImage);
+  }
 
   if (FSettings.UseImage) {
     DrawBackground();
@@ -168,6 +194,12 @@ void TMainForm::FormDestroy() {
   Timer1.SetEnabled(false);
   BackDrawTimer.SetEnabled(false);
   FContinueTimer.SetEnabled(false);
+  for (TTimer& timer : FolderTimers) timer.SetEnabled(false);
+  FLister.reset();
+  if (FPowerNotify) {
+    UnregisterPowerSettingNotification(FPowerNotify);
+    FPowerNotify = nullptr;
+  }
   if (FMixer) {
     FMixer->SetLineMute(0, -1, FSavedMute);
     FMixer.reset();
@@ -216,6 +248,16 @@ bool TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
       return TForm::WndProc(msg, wParam, lParam, result);
     case WM_ACTIVATEAPP:
       WMActivateApp(wParam, lParam, result);
+      return true;
+    case kFolderListedMessage: {
+      const std::unique_ptr<TFolderListed> listed = TFolderLister::Take(lParam);
+      if (listed && FLister) FolderListed(*listed);
+      result = 0;
+      return true;
+    }
+    case WM_POWERBROADCAST:
+      PowerBroadcast(wParam, lParam);
+      result = TRUE;
       return true;
     case WM_SYSCOMMAND:
       if (IsScreenSaveCommand(static_cast<std::uintptr_t>(wParam))) {
@@ -271,7 +313,8 @@ void TMainForm::FormClose(TCloseAction& action) {
   if (FClosing && RunMode == rmSaver && HandleAllocated()) ShowWindow(WindowHandle(), SW_HIDE);
   TMoviePlayer& player = MediaPlayer.Player();
   if (!player.IsOpen()) return;
-  player.Pause();
+  // Pause toggles: a movie the sleeping display paused stays paused.
+  if (!FPausedForDisplay) player.Pause();
   try {
     WriteResumeState(player.FileName(), FSettings.PrevImage, player.Position());
   } catch (const std::exception&) {
@@ -362,6 +405,129 @@ void TMainForm::DrawBackground() { FBackground.DrawBackground(); }
 void TMainForm::BackDrawTimerTimer() { DrawBackground(); }
 
 void TMainForm::ContinueLater() { FContinueTimer.SetEnabled(true); }
+void TMainForm::MediaNotify(TNotifyValue value) {
+  // A paused movie has not ended: Wine's AVI device reports its play as completed at the pause.
+  if (FPausedForDisplay) return;
+  FPlaylist.MediaNotify(value);
+}
+
+void TMainForm::MovieOpened(bool opened) {
+  FPlaylist.MovieOpened(opened);
+  // A movie whose open completed while the display was off starts paused.
+  TMoviePlayer& player = MediaPlayer.Player();
+  if (FDisplayOff && !FPausedForDisplay && player.IsOpen() && !FPlaylist.Opening()) {
+    player.Pause();
+    FPausedForDisplay = true;
+  }
+}
+
+// ---- Folder entries
+
+void TMainForm::StartFolderListings() {
+  FLister = std::make_unique<TFolderLister>(Handle(), kFolderListedMessage);
+  const auto start = [this](int list, const TStrings& entries, std::string_view patterns) {
+    std::set<std::string> started;
+    for (const std::string& entry : entries) {
+      if (!IsFolderEntry(entry) || !started.insert(entry).second) continue;
+      if (!FLister->List(list, entry, patterns)) FolderListed(TFolderListed{list, entry, {}});
+    }
+  };
+  start(kMovies, MovieList, MovieFilePatterns);
+  if (FSettings.UseImage) start(kPictures, PictureList, PictureFilePatterns);
+}
+
+void TMainForm::FolderListed(const TFolderListed& listed) {
+  const int list = listed.List == kPictures ? kPictures : kMovies;
+  if (FGivenUp[list].count(listed.Folder) != 0) return;
+  const bool waited = FWaitFolder[list] == listed.Folder;
+  if (list == kMovies) {
+    TListPlace place{FPlaylist.MovieIndex(), !FPlaylist.WaitingForFolder()};
+    SpliceFolder(MovieList, listed.Folder, listed.Files, place, FSettings.RandomMovie,
+                 waited ? FResume[kMovies] : std::string(), ProcessRandom());
+    FPlaylist.SetMovieIndex(place.Index);
+  } else {
+    TListPlace place{FBackground.PictureIndex(), false};
+    SpliceFolder(PictureList, listed.Folder, listed.Files, place, FSettings.RandomImage,
+                 waited ? FResume[kPictures] : std::string(), ProcessRandom());
+    FBackground.SetPictureIndex(place.Index);
+  }
+  if (!waited) return;
+  FWaitFolder[list].clear();
+  FResume[list].clear();
+  FolderTimers[list].SetEnabled(false);
+  if (list == kMovies) {
+    if (FPlaylist.WaitingForFolder()) OpenMovie();
+  } else if (FBackground.WaitingForFolder()) {
+    DrawBackground();
+  }
+}
+
+void TMainForm::WaitForFolder(const std::string& folder) {
+  if (FWaitFolder[kMovies] == folder) return;
+  FWaitFolder[kMovies] = folder;
+  FolderTimers[kMovies].SetEnabled(false);
+  FolderTimers[kMovies].SetEnabled(true);
+}
+
+void TMainForm::PictureWaitsForFolder(const std::string& folder) {
+  // The picture timer asks again at each tick: the wait runs from the first ask.
+  if (FWaitFolder[kPictures] == folder) return;
+  FWaitFolder[kPictures] = folder;
+  FolderTimers[kPictures].SetEnabled(false);
+  FolderTimers[kPictures].SetEnabled(true);
+}
+
+void TMainForm::GiveUpFolder(int list) {
+  FolderTimers[list].SetEnabled(false);
+  const std::string folder = FWaitFolder[list];
+  if (folder.empty()) return;
+  // Its entries go as entries whose files fail; the walk goes on with the entry after it. A listing that
+  // comes back later finds them gone and is ignored.
+  FolderListed(TFolderListed{list, folder, {}});
+  FGivenUp[list].insert(folder);
+}
+
+// ---- Display power
+
+void TMainForm::PowerBroadcast(WPARAM wParam, LPARAM lParam) {
+  if (wParam != PBT_POWERSETTINGCHANGE || lParam == 0) return;
+  const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
+  if (!IsEqualGUID(setting->PowerSetting, kConsoleDisplayState) || setting->DataLength < sizeof(DWORD)) return;
+  DWORD state = 0;
+  std::memcpy(&state, setting->Data, sizeof state);
+  DisplayStateChanged(state != 0);  // 0 off, 1 on, 2 dimmed
+}
+
+void TMainForm::DisplayStateChanged(bool on) {
+  if (RunMode != rmSaver) return;
+  TMoviePlayer& player = MediaPlayer.Player();
+  if (!on) {
+    if (FDisplayOff) return;
+    FDisplayOff = true;
+    // Nobody sees the movie: paused, it decodes nothing until the display comes back.
+    if (player.IsOpen() && !FPlaylist.Opening()) {
+      player.Pause();
+      FPausedForDisplay = true;
+    }
+    if (BackDrawTimer.Enabled()) {
+      BackDrawTimer.SetEnabled(false);
+      FTimerStoppedForDisplay = true;
+    }
+    return;
+  }
+  if (!FDisplayOff) return;
+  FDisplayOff = false;
+  if (FPausedForDisplay) {
+    FPausedForDisplay = false;
+    // Play goes on from the paused position on either player. A second Pause would not do under Wine: its AVI
+    // device completes the play command at the pause, and resumes to a stop.
+    if (player.IsOpen()) player.Play();
+  }
+  if (FTimerStoppedForDisplay) {
+    FTimerStoppedForDisplay = false;
+    BackDrawTimer.SetEnabled(true);
+  }
+}
 
 // ---- Entry
 

@@ -1,6 +1,8 @@
 #include "saver/playlist.h"
 
+#include "app/list_entries.h"
 #include "app/platform.h"
+#include "saver/folder_expansion.h"
 
 std::int32_t FindEntryIgnoringCase(const TStrings& list, const std::string& text) {
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -15,6 +17,8 @@ std::int32_t StartIndex(TStrings& list, bool shuffle, bool resume, const std::st
   if (resume) {
     const std::int32_t found = FindEntryIgnoringCase(list, previous);
     if (found >= 0) return found;
+    const std::int32_t folder = FindFolderHolding(list, previous);
+    if (folder >= 0) return folder;
   }
   return 0;
 }
@@ -43,6 +47,7 @@ bool TMoviePlaylist::DropCurrent() {
 void TMoviePlaylist::OpenMovie() {
   FOpening = false;
   FContinuing = false;
+  FWaitingFolder = false;
   if (FList.empty()) return;
   if (FMovieIndex < 0 || static_cast<std::size_t>(FMovieIndex) >= FList.size()) {
     // No entry there: the failure rule, which removes nothing and starts over at the first.
@@ -71,6 +76,16 @@ void TMoviePlaylist::OpenMovie() {
       FView.ContinueLater();
       return;
     }
+    if (IsFolderEntry(FList[at])) {
+      // Its files have not taken its place yet: the refused entries before it go, and the window calls
+      // OpenMovie again once the folder is listed (or dropped).
+      FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(start), FList.begin() + static_cast<std::ptrdiff_t>(at));
+      FMovieIndex = static_cast<std::int32_t>(start);
+      FRefused = 0;
+      FWaitingFolder = true;
+      FView.WaitForFolder(FList[start]);
+      return;
+    }
     try {
       FPlayer.SetFileName(FList[at]);
       FPlayer.Open();
@@ -97,7 +112,9 @@ void TMoviePlaylist::MovieOpened(bool opened) {
     try {
       StartCurrent();
       const std::size_t next = static_cast<std::size_t>(FMovieIndex) + 1;
-      FPlayer.TryAhead(FList[next < FList.size() ? next : 0]);
+      const std::string& ahead = FList[next < FList.size() ? next : 0];
+      // A folder is no file to try; its files are tried when their turn comes.
+      if (!IsFolderEntry(ahead)) FPlayer.TryAhead(ahead);
       return;
     } catch (const std::exception&) {
       FPlayer.Close();

@@ -21,6 +21,9 @@ class TPlaylistView {
   virtual void DrawBackground() = 0;
   // Asks for a call of Continue once the window has answered the input waiting for it.
   virtual void ContinueLater() = 0;
+  // The entry at the index is a folder whose files have not been listed yet: the playlist waits, and the
+  // window calls OpenMovie again once the folder's files have taken its place (or it has been dropped).
+  virtual void WaitForFolder(const std::string& folder) = 0;
 };
 
 // How many entries refused at once (files that are not there) OpenMovie looks through before it lets the
@@ -32,8 +35,8 @@ inline constexpr std::uint32_t kRefusalsPerTurn = 256;
 std::int32_t FindEntryIgnoringCase(const TStrings& list, const std::string& text);
 
 // The starting index of a list: 0, after shuffling the list when asked, or the entry of the last run when
-// resuming and that entry is still listed. The shuffle comes first, so the resumed entry leads and the shuffled
-// order follows it.
+// resuming and that entry is still listed, or else the folder entry that holds it (the file is found when the
+// folder's files arrive). The shuffle comes first, so the resumed entry leads and the shuffled order follows it.
 std::int32_t StartIndex(TStrings& list, bool shuffle, bool resume, const std::string& previous,
                         TRandomSource& random);
 
@@ -66,6 +69,8 @@ class TMoviePlaylist {
 
   // True while an open has been started and its outcome has not arrived.
   bool Opening() const { return FOpening; }
+  // True while the entry at the index is a folder not listed yet (OpenMovie has asked the view to wait).
+  bool WaitingForFolder() const { return FWaitingFolder; }
 
   // The player finished a play command. The movie has ended when the play completed successfully or the
   // position reached the length: some MCI devices report a finished movie one frame short of its length, or
@@ -91,4 +96,5 @@ class TMoviePlaylist {
   std::size_t FRefused = 0;
   bool FOpening = false;
   bool FContinuing = false;
+  bool FWaitingFolder = false;
 };

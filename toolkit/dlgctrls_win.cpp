@@ -1,5 +1,6 @@
 #include "toolkit/dlgctrls_win.h"
 
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include "app/errors.h"
@@ -367,6 +368,29 @@ void TListBox::CreateWnd() {
   }
   if (FItemIndex >= 0 && FItemIndex < Count()) SetItemIndex(FItemIndex);
   if (FUpdateCount > 0) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+  if (FAcceptFiles) DragAcceptFiles(window, TRUE);
+}
+
+void TListBox::SetAcceptFiles(bool value) {
+  FAcceptFiles = value;
+  if (HandleAllocated()) DragAcceptFiles(WindowHandle(), value ? TRUE : FALSE);
+}
+
+bool TListBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (msg != WM_DROPFILES) return TWinControl::WndProc(msg, wParam, lParam, result);
+  const auto drop = reinterpret_cast<HDROP>(wParam);
+  std::vector<std::wstring> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(std::move(path));
+  }
+  // The drop's memory is the receiver's to free, whatever the handler does.
+  DragFinish(drop);
+  result = 0;
+  if (OnDropFiles) OnDropFiles(this, paths);
+  return true;
 }
 
 void TListBox::DestroyWnd() {

@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,15 +137,23 @@ class TListBox : public TWinControl {
   // The width of a text in pixels in the list box's font.
   int TextWidth(std::wstring_view text) const;
 
+  // Files and folders dragged from the shell are taken (DragAcceptFiles) while this is true; each drop reaches
+  // OnDropFiles with their full paths in the order the drop lists them.
+  bool AcceptFiles() const { return FAcceptFiles; }
+  void SetAcceptFiles(bool value);
+  std::function<void(TObject* sender, const std::vector<std::wstring>& paths)> OnDropFiles;
+
  protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
+  bool WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   void CheckIndex(int index) const;
 
   bool FMultiSelect = false;
+  bool FAcceptFiles = false;
   int FItemHeight = 0;
   int FUpdateCount = 0;
   std::vector<std::string> FItems;

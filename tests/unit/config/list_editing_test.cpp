@@ -203,3 +203,34 @@ TEST_F(ColorButton, AFailedSaveKeepsTheChosenColourOnTheSwatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListEditing, ADropKeepsItsOrderTakesFoldersAndLeavesOutWhatTheListDoesNotPlay) {
+  const auto isFolder = [](const std::string& path) {
+    return path == "C:\\clips" || path == "C:\\pics\\" || path == "C:\\old.avi";
+  };
+  const struct {
+    const char* what;
+    std::string_view patterns;
+    TStrings dropped;
+    TStrings added;
+    int refused;
+  } cases[] = {
+      {"three files and a folder, one of them text", MovieFilePatterns,
+       {"C:\\a\\x.avi", "C:\\clips", "C:\\a\\notes.txt", "C:\\a\\Y.MPG"},
+       {"C:\\a\\x.avi", "C:\\clips\\", "C:\\a\\Y.MPG"}, 1},
+      {"a folder given with its backslash", PictureFilePatterns, {"C:\\pics\\", "C:\\a\\p.jpeg"},
+       {"C:\\pics\\", "C:\\a\\p.jpeg"}, 0},
+      {"movies on the picture list", PictureFilePatterns, {"C:\\a\\x.avi", "C:\\a\\y.avi"}, {}, 2},
+      {"a name the code page cannot spell", MovieFilePatterns, {"", "C:\\a\\x.avi"}, {"C:\\a\\x.avi"}, 1},
+      {"a folder named like a movie is a folder", MovieFilePatterns, {"C:\\old.avi"}, {"C:\\old.avi\\"}, 0},
+  };
+  for (const auto& c : cases) {
+    const TDroppedEntries result = DroppedEntries(c.dropped, isFolder, TNameFilter(c.patterns));
+    EXPECT_EQ(result.Entries, c.added) << c.what;
+    EXPECT_EQ(result.Refused, c.refused) << c.what;
+  }
+}
+
+}  // namespace

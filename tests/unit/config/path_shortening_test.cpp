@@ -80,3 +80,21 @@ TEST(MinimizeName, WithoutShiftJisTheSameBytesSeparateFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder entry keeps its trailing backslash, and its last folder stays as a file's name would.
+TEST(MinimizeEntry, AFolderEntryShortensLikeAFileWithItsLastFolderAsTheName) {
+  const TShortenCase cases[] = {
+      {"C:\\Videos\\2026\\", 100, "C:\\Videos\\2026\\"},
+      {"C:\\Videos\\2026\\", 15, "C:\\Videos\\2026\\"},  // just fits
+      {"C:\\Videos\\2026\\", 14, "C:\\...\\2026\\"},
+      {"C:\\Videos\\2026\\", 11, "...\\2026\\"},
+      {"C:\\Videos\\2026\\", 3, "2026\\"},
+      {"D:\\", 1, "D:\\"},
+      {"C:\\Videos\\clip.avi", 15, "C:\\...\\clip.avi"},  // files as before
+  };
+  for (const auto& c : cases) EXPECT_EQ(MinimizeEntry(c.Path, c.Width, ByteWidth), c.Expected) << c.Path << " " << c.Width;
+}
+
+}  // namespace

@@ -187,6 +187,7 @@ class TScriptedBackgroundView final : public TBackgroundView {
     Log.push_back("timer off");
     TimerEnabled = false;
   }
+  void WaitForFolder(const std::string& folder) override { Log.push_back("wait " + folder); }
   TLog TakeLog() {
     TLog log;
     log.swap(Log);
@@ -448,3 +449,17 @@ TEST_F(BackgroundTest, DroppingMissingFilesTakesTimeInProportionToTheirNumber) {
 }
 
 }  // namespace
+
+// A folder not listed yet is neither loaded nor dropped: the walk waits on it, and a failing picture before it
+// does not carry the failure rule into it.
+TEST_F(BackgroundTest, AFolderEntryIsWaitedForNotLoadedOrDropped) {
+  List = {"gone.bmp", "C:\\pics\\", "a.bmp"};
+  Present({"a.bmp"});
+  Background.DrawBackground();
+  EXPECT_EQ(View.TakeLog(), (TLog{"load-fail gone.bmp", "wait C:\\pics\\"}));
+  EXPECT_TRUE(Background.WaitingForFolder());
+  EXPECT_EQ(List, (TStrings{"C:\\pics\\", "a.bmp"}));
+  EXPECT_EQ(Background.PictureIndex(), 0);
+  Background.DrawBackground();  // a timer tick while waiting changes nothing
+  EXPECT_EQ(View.TakeLog(), (TLog{"wait C:\\pics\\"}));
+}

@@ -123,6 +123,7 @@ class TScriptedPlayer final : public TMoviePlayer, public TPlaylistView {
   void ContinueLater() override { ++ContinueAsked; }
   // Calls of ContinueLater not answered yet.
   int ContinueAsked = 0;
+  void WaitForFolder(const std::string& folder) override { Log.push_back("wait " + folder); }
 
   // The movie ran to its end; the device stands at `position`.
   void Finish(std::int32_t position) { FPosition = position; }

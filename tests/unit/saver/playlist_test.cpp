@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "placement_scripted_random.h"
+#include "saver/folder_expansion.h"
 #include "playlist_scripted_player.h"
 
 namespace {
@@ -466,3 +467,45 @@ TEST(StartIndex, Table) {
 }
 
 }  // namespace
+
+// A folder entry holds the walk until its files take its place; it is never opened or tried ahead as a file.
+TEST_F(PlaylistTest, AFolderEntryWaitsForItsFilesAndThenPlaysThemInItsPlace) {
+  List = {"a.avi", "C:\\f\\", "b.avi"};
+  Files({"a.avi", "b.avi", "C:\\f\\x.avi", "C:\\f\\y.avi"});
+  OpenMovie();
+  EXPECT_EQ(TakeLog(), (TLog{"open a.avi", "seek 1", "place", "play a.avi"}));
+  EXPECT_TRUE(Player.Ahead.empty()) << "the folder was handed to the player as a file";
+  End();
+  EXPECT_EQ(TakeLog(), (TLog{"close a.avi", "hide", "wait C:\\f\\"}));
+  EXPECT_TRUE(Playlist.WaitingForFolder());
+  EXPECT_FALSE(Playlist.Opening());
+
+  TListPlace place{Playlist.MovieIndex(), !Playlist.WaitingForFolder()};
+  SpliceFolder(List, "C:\\f\\", {"C:\\f\\x.avi", "C:\\f\\y.avi"}, place, false, "", Random);
+  Playlist.SetMovieIndex(place.Index);
+  OpenMovie();
+  EXPECT_FALSE(Playlist.WaitingForFolder());
+  EXPECT_EQ(TakeLog(), (TLog{"open C:\\f\\x.avi", "seek 1", "place", "play C:\\f\\x.avi"}));
+  EXPECT_EQ(List, (TStrings{"a.avi", "C:\\f\\x.avi", "C:\\f\\y.avi", "b.avi"}));
+  End();
+  EXPECT_EQ(TakeLog(), (TLog{"close C:\\f\\x.avi", "hide", "open C:\\f\\y.avi", "seek 1", "place", "play C:\\f\\y.avi"}));
+}
+
+// Continue with a file of a folder: the folder entry is where the run starts, and the file inside it leads once
+// the folder's files are in; its stored position applies because the name is the same byte for byte.
+TEST_F(PlaylistTest, ContinueFindsTheFileInsideItsFolder) {
+  List = {"a.avi", "C:\\f\\"};
+  Files({"a.avi", "C:\\f\\x.avi", "C:\\f\\y.avi"});
+  Settings.ContinuePlay = true;
+  Settings.PrevMovie = "C:\\f\\y.avi";
+  Settings.PrevMoviePos = 12;
+  Playlist.SetMovieIndex(StartIndex(List, false, true, Settings.PrevMovie, Random));
+  EXPECT_EQ(Playlist.MovieIndex(), 1);
+  OpenMovie();
+  EXPECT_EQ(TakeLog(), (TLog{"wait C:\\f\\"}));
+  TListPlace place{Playlist.MovieIndex(), false};
+  SpliceFolder(List, "C:\\f\\", {"C:\\f\\x.avi", "C:\\f\\y.avi"}, place, false, Settings.PrevMovie, Random);
+  Playlist.SetMovieIndex(place.Index);
+  OpenMovie();
+  EXPECT_EQ(TakeLog(), (TLog{"open C:\\f\\y.avi", "seek 12", "place", "play C:\\f\\y.avi"}));
+}

@@ -8,6 +8,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <functional>
@@ -19,6 +23,7 @@
 #include "config/config_layout.h"
 #include "config/dual_list_dlg_win.h"
 #include "config/form_layout.h"
+#include "toolkit/text_win.h"
 #include "win/config/config_test_support.h"
 #include "win/support/toolkit_test_win.h"
 
@@ -36,6 +41,8 @@ class TScriptedConfigForm : public TConfigForm {
   std::function<bool(TVelOpenDialog&, TStrings&)> OnOpenDialog;
   std::function<int(TStrings&)> OnOrderDialog;  // empty: the real order-change dialog
   std::function<bool(TVelColorDialog&)> OnColorDialog;
+  std::function<bool(std::string_view, std::string&)> OnFolderDialog;
+  int Beeps = 0;
   int VersionShown = 0;
   bool RealVersionDialog = false;
 
@@ -45,6 +52,10 @@ class TScriptedConfigForm : public TConfigForm {
     return OnOrderDialog ? OnOrderDialog(files) : TConfigForm::ExecuteOrderDialog(files);
   }
   bool ExecuteColorDialog(TVelColorDialog& dialog) override { return OnColorDialog(dialog); }
+  bool ExecuteFolderDialog(std::string_view title, std::string& folder) override {
+    return OnFolderDialog(title, folder);
+  }
+  void Beep() override { ++Beeps; }
   void ExecuteVersionDialog() override {
     ++VersionShown;
     if (RealVersionDialog) TConfigForm::ExecuteVersionDialog();
@@ -775,3 +786,129 @@ TEST_F(ConfigFormDpiTest, AMoveToAMonitorOfAnotherScaleLaysTheDialogOutAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A WM_DROPFILES as the shell sends it: a DROPFILES header and the wide paths, each ended by a NUL, the list by
+// one more.
+HGLOBAL BuildDrop(const std::vector<std::wstring>& paths) {
+  std::size_t chars = 1;
+  for (const std::wstring& p : paths) chars += p.size() + 1;
+  const std::size_t bytes = sizeof(DROPFILES) + chars * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  auto* text = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
+  for (const std::wstring& p : paths) {
+    std::copy(p.begin(), p.end(), text);
+    text += p.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return memory;
+}
+
+// A folder with a few files, under the test's temporary folder; removed with the object.
+struct TDropFolder {
+  std::wstring Root;
+  TDropFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    Root = std::wstring(temp) + L"cinelle-drop-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(Root.c_str(), nullptr);
+    CreateDirectoryW((Root + L"\\clips").c_str(), nullptr);
+    for (const wchar_t* name : {L"\\b.avi", L"\\a.MPG", L"\\notes.txt", L"\\c.mp4"}) {
+      CloseHandle(CreateFileW((Root + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    }
+  }
+  ~TDropFolder() {
+    for (const wchar_t* name : {L"\\b.avi", L"\\a.MPG", L"\\notes.txt", L"\\c.mp4"}) DeleteFileW((Root + name).c_str());
+    RemoveDirectoryW((Root + L"\\clips").c_str());
+    RemoveDirectoryW(Root.c_str());
+  }
+};
+
+}  // namespace
+
+TEST_F(ConfigFormTest, TheFolderButtonsAddTheChosenFolderWithItsTrailingBackslash) {
+  WriteIni(Section({"MovieFiles=C:\\m\\a.avi"}));
+  Open();
+  EXPECT_EQ(Caption("MovieFolder_Button"), "フォルダ追加");
+  EXPECT_TRUE(Enabled("MovieFolder_Button"));
+  EXPECT_FALSE(Enabled("ImageFolder_Button")) << "the picture list's buttons wait for 背景に画像を利用する";
+  std::vector<std::string> titles;
+  Form.OnFolderDialog = [&](std::string_view title, std::string& folder) {
+    titles.emplace_back(title);
+    folder = "C:\\Users\\taro\\Videos\\2026";
+    return true;
+  };
+  Click("MovieFolder_Button");
+  EXPECT_EQ(Form.MovieFiles(), (TStrings{"C:\\m\\a.avi", "C:\\Users\\taro\\Videos\\2026\\"}));
+  const std::vector<std::string> lines = Lines("Movie_ListBox");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].back(), '\\') << lines[1];
+  EXPECT_NE(lines[1].find("2026\\"), std::string::npos) << "the folder's own name stays in sight: " << lines[1];
+
+  Form.OnFolderDialog = [&](std::string_view title, std::string& folder) {
+    titles.emplace_back(title);
+    folder = "D:\\ignored";
+    return false;
+  };
+  Click("MovieFolder_Button");
+  EXPECT_EQ(Form.MovieFiles().size(), 2u) << "a cancelled folder dialog added something";
+
+  Click("UseImage_CheckBox");
+  EXPECT_TRUE(Enabled("ImageFolder_Button"));
+  Form.OnFolderDialog = [&](std::string_view title, std::string& folder) {
+    titles.emplace_back(title);
+    folder = "D:\\";
+    return true;
+  };
+  Click("ImageFolder_Button");
+  EXPECT_EQ(Form.ImageFiles(), TStrings{"D:\\"});
+  EXPECT_EQ(titles, (std::vector<std::string>{"再生ファイルのフォルダの指定", "再生ファイルのフォルダの指定",
+                                              "背景画像のフォルダの指定"}));
+  Click("OK_Button");
+  const std::string ini = ReadIni();
+  EXPECT_NE(ini.find("MovieFiles=C:\\m\\a.avi,C:\\Users\\taro\\Videos\\2026\\\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("ImageFiles=D:\\\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(ConfigFormTest, DroppedFilesAndFoldersJoinTheListInOrderAndForeignFilesBeepOnce) {
+  const TDropFolder drop;
+  Open();
+  const std::wstring& r = drop.Root;
+  const HWND box = Form.Control<TListBox>("Movie_ListBox").Handle();
+  SendMessageW(box, WM_DROPFILES,
+               reinterpret_cast<WPARAM>(BuildDrop({r + L"\\b.avi", r + L"\\notes.txt", r + L"\\a.MPG",
+                                                   r + L"\\clips", r + L"\\c.mp4"})),
+               0);
+  PumpPending();
+  const std::string root = WideToAnsi(r);
+  EXPECT_EQ(Form.MovieFiles(), (TStrings{root + "\\b.avi", root + "\\a.MPG", root + "\\clips\\", root + "\\c.mp4"}));
+  EXPECT_EQ(Lines("Movie_ListBox").size(), 4u);
+  EXPECT_EQ(Form.Beeps, 1);
+  EXPECT_TRUE(Enabled("MovieChange_Button"));
+
+  // Only movies and folders: no beep.
+  SendMessageW(box, WM_DROPFILES, reinterpret_cast<WPARAM>(BuildDrop({r + L"\\clips"})), 0);
+  PumpPending();
+  EXPECT_EQ(Form.MovieFiles().size(), 5u);
+  EXPECT_EQ(Form.Beeps, 1);
+
+  // The picture list goes by the picture patterns: a movie dropped there is left out.
+  Click("UseImage_CheckBox");
+  SendMessageW(Form.Control<TListBox>("Image_ListBox").Handle(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(BuildDrop({r + L"\\b.avi", r + L"\\clips"})), 0);
+  PumpPending();
+  EXPECT_EQ(Form.ImageFiles(), TStrings{root + "\\clips\\"});
+  EXPECT_EQ(Form.Beeps, 2);
+}
+
+TEST_F(ConfigFormTest, BothListBoxesTakeDropsFromTheShell) {
+  Open();
+  for (const char* name : {"Movie_ListBox", "Image_ListBox"}) {
+    const HWND box = Form.Control<TListBox>(name).Handle();
+    EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) << name;
+  }
+}

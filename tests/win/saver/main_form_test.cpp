@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,40 @@ DWORD OpenDevices() {
   mciSendCommandW(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_QUANTITY | MCI_SYSINFO_OPEN | MCI_WAIT,
                   reinterpret_cast<DWORD_PTR>(&info));
   return count;
+}
+
+// A status item of the one MCI device this process has open (MCI_STATUS_MODE, MCI_STATUS_POSITION), 0 when
+// none is.
+DWORD_PTR OpenDeviceStatus(DWORD item) {
+  wchar_t name[128] = {};
+  MCI_SYSINFO_PARMSW info{};
+  info.lpstrReturn = name;
+  info.dwRetSize = 128;
+  info.dwNumber = 1;
+  if (mciSendCommandW(MCI_ALL_DEVICE_ID, MCI_SYSINFO, MCI_SYSINFO_NAME | MCI_SYSINFO_OPEN | MCI_WAIT,
+                      reinterpret_cast<DWORD_PTR>(&info)) != 0) {
+    return 0;
+  }
+  MCI_STATUS_PARMS status{};
+  status.dwItem = item;
+  if (mciSendCommandW(mciGetDeviceIDW(name), MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
+                      reinterpret_cast<DWORD_PTR>(&status)) != 0) {
+    return 0;
+  }
+  return status.dwReturn;
+}
+
+DWORD_PTR OpenDeviceMode() { return OpenDeviceStatus(MCI_STATUS_MODE); }
+
+// The system's notification of the console display's state (0 off, 1 on, 2 dimmed), as the window gets it.
+LRESULT SendDisplayState(HWND window, DWORD state) {
+  struct {
+    GUID PowerSetting;
+    DWORD DataLength;
+    DWORD Data;
+  } setting{{0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}}, sizeof(DWORD), state};
+  static_assert(offsetof(POWERBROADCAST_SETTING, Data) == offsetof(decltype(setting), Data));
+  return SendMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(&setting));
 }
 
 // Delivers the messages of this thread for a while: notifications the devices post arrive within it.
@@ -334,6 +369,45 @@ TEST_F(MainFormTest, AMouseButtonEndsTheSaverButNotThePreview) {
   preview.HandleNeeded();
   SendMessageW(preview.WindowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   EXPECT_TRUE(preview.HandleAllocated());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TheDisplayGoingOffPausesTheSaversMovieAndNotThePreviews) {
+  Settings("MovieFiles=" + Movie("long.avi") + "\r\n");
+  {
+    TMainForm form;
+    form.HandleNeeded();
+    ASSERT_TRUE(WaitForAnOpenMovie());
+    PumpMessages(200);
+    ASSERT_EQ(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
+    // Paused (Wine's AVI device then reports a stop): the position stands.
+    SendDisplayState(form.WindowHandle(), 0);
+    PumpMessages(300);
+    EXPECT_NE(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
+    const DWORD_PTR stopped = OpenDeviceStatus(MCI_STATUS_POSITION);
+    SendDisplayState(form.WindowHandle(), 0);  // a second "off" changes nothing
+    PumpMessages(500);
+    EXPECT_NE(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
+    EXPECT_EQ(OpenDeviceStatus(MCI_STATUS_POSITION), stopped);
+    EXPECT_EQ(OpenDevices(), 1u) << "the pause was taken for the end of the movie";
+    SendDisplayState(form.WindowHandle(), 2);  // dimmed is on
+    PumpMessages(300);
+    EXPECT_EQ(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
+    EXPECT_GT(OpenDeviceStatus(MCI_STATUS_POSITION), stopped);
+    form.Close();
+  }
+  const TWindowGuard host = PreviewHost();
+  TMainForm preview;
+  preview.HandleNeeded();
+  ASSERT_TRUE(WaitForAnOpenMovie());
+  PumpMessages(200);
+  SendDisplayState(preview.WindowHandle(), 0);
+  PumpMessages(300);
+  EXPECT_EQ(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY)) << "the preview paused";
+  preview.Close();
 }
 
 }  // namespace
