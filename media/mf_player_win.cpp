@@ -11,7 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -163,6 +163,74 @@ void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
   if (source != nullptr) source->Release();
 }
 
+// The shutdowns running on threads of their own. The process's end waits for them: a thread still inside the
+// session's code while the process tears its libraries down is what brings a process down after its own end.
+class TShutdowns {
+ public:
+  // Takes the thread's handle; handles of threads that have ended meanwhile are let go here.
+  void Add(HANDLE thread) noexcept {
+    std::lock_guard<TSlimLock> lock(FLock);
+    ++FStarted;
+    std::erase_if(FRunning, [](HANDLE h) {
+      if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
+      CloseHandle(h);
+      return true;
+    });
+    try {
+      FRunning.push_back(thread);
+    } catch (const std::bad_alloc&) {
+      // Not waited for, rather than not shut down.
+      CloseHandle(thread);
+    }
+  }
+
+  bool WaitAll(DWORD timeoutMs) noexcept {
+    std::vector<HANDLE> running;
+    {
+      std::lock_guard<TSlimLock> lock(FLock);
+      running.swap(FRunning);
+    }
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    bool all = true;
+    for (HANDLE h : running) {
+      const ULONGLONG now = GetTickCount64();
+      const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+      if (WaitForSingleObject(h, left) != WAIT_OBJECT_0) all = false;
+      CloseHandle(h);
+    }
+    return all;
+  }
+
+  unsigned Started() noexcept {
+    std::lock_guard<TSlimLock> lock(FLock);
+    return FStarted;
+  }
+
+ private:
+  TSlimLock FLock;
+  std::vector<HANDLE> FRunning;
+  unsigned FStarted = 0;
+};
+
+TShutdowns& Shutdowns() {
+  static TShutdowns shutdowns;
+  return shutdowns;
+}
+
+struct TRetired {
+  IMFMediaSession* Session;
+  IMFMediaSource* Source;
+};
+
+DWORD WINAPI ShutDownThread(LPVOID parameter) {
+  auto* retired = static_cast<TRetired*>(parameter);
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  ShutDown(retired->Session, retired->Source);
+  delete retired;
+  if (SUCCEEDED(com)) CoUninitialize();
+  return 0;
+}
+
 // Shuts a session and its source down and lets them go. Wine's session may never come back from a shutdown once
 // a play has ended by itself: then on a thread of its own, which that costs rather than the GUI. Otherwise here
 // and now (5 to 10 ms measured under Wine): a session still shutting down on another thread while its display
@@ -173,16 +241,16 @@ void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself
     ShutDown(session, source);
     return;
   }
-  try {
-    std::thread([session, source] {
-      const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-      ShutDown(session, source);
-      if (SUCCEEDED(com)) CoUninitialize();
-    }).detach();
-  } catch (const std::system_error&) {
+  auto* retired = new (std::nothrow) TRetired{session, source};
+  const HANDLE thread =
+      retired != nullptr ? CreateThread(nullptr, 0, &ShutDownThread, retired, 0, nullptr) : nullptr;
+  if (thread == nullptr) {
     // No thread to spare: here rather than never, which would keep the renderers and their windows.
+    delete retired;
     ShutDown(session, source);
+    return;
   }
+  Shutdowns().Add(thread);
 }
 
 // Registers a window class of this module once; later calls find it registered.
@@ -488,6 +556,10 @@ class TMfPlayer::TFrames final : public TComObject<IMFSampleGrabberSinkCallback,
 };
 
 bool TMfPlayer::Available() { return Api().Started; }
+
+bool TMfPlayer::FinishShutdowns(DWORD timeoutMs) noexcept { return Shutdowns().WaitAll(timeoutMs); }
+
+unsigned TMfPlayer::ShutdownsStarted() noexcept { return Shutdowns().Started(); }
 
 TMfPlayer::TMfPlayer(HWND display) : FDisplay(display) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

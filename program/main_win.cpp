@@ -8,11 +8,27 @@
 #include "app/application_win.h"
 #include "app/platform.h"
 #include "app/run_mode.h"
+#include "media/mf_player_win.h"
 #include "media/trial_helper_win.h"
 #include "program/dispatch_win.h"
 #include "program/password_win.h"
 #include "toolkit/error_box_win.h"
 #include "toolkit/text_win.h"
+
+namespace {
+
+// How long the process's end waits for Media Foundation sessions still shutting down on threads of their own
+// (tens of milliseconds when the system returns at all).
+constexpr DWORD kShutdownWaitMs = 3000;
+
+// The process's end: once nothing of ours runs on another thread any more. A shutdown the system never returns
+// from is abandoned by ending the process without its libraries' teardown, which that thread would not survive.
+int Finish(int exitCode) {
+  if (!TMfPlayer::FinishShutdowns(kShutdownWaitMs)) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+  return exitCode;
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The saver tries each movie file in a process of this program before it opens it itself.
@@ -55,7 +71,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
   } catch (const std::exception& e) {
     ShowException(e);
-    return 1;
+    return Finish(1);
   }
-  return 0;
+  return Finish(0);
 }
