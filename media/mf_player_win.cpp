@@ -163,10 +163,15 @@ void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
   if (source != nullptr) source->Release();
 }
 
-// The shutdowns running on threads of their own. The process's end waits for them: a thread still inside the
-// session's code while the process tears its libraries down is what brings a process down after its own end.
+// The work of ours still running in the system's hands: the shutdowns on threads of their own, and the files'
+// resolutions begun and not yet delivered (a closed open's too: Wine delivers a cancelled resolution all the same,
+// with a media source whose threads then run). The process's end waits for them: a thread still in that code
+// while the process tears its libraries down is what brings a process down after its own end.
 class TShutdowns {
  public:
+  TShutdowns() : FIdle(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {}
+  ~TShutdowns() = delete;
+
   // Takes the thread's handle; handles of threads that have ended meanwhile are let go here.
   void Add(HANDLE thread) noexcept {
     std::lock_guard<TSlimLock> lock(FLock);
@@ -184,6 +189,13 @@ class TShutdowns {
     }
   }
 
+  void ResolutionBegun() noexcept {
+    if (InterlockedIncrement(&FResolving) == 1 && FIdle != nullptr) ResetEvent(FIdle);
+  }
+  void ResolutionEnded() noexcept {
+    if (InterlockedDecrement(&FResolving) == 0 && FIdle != nullptr) SetEvent(FIdle);
+  }
+
   bool WaitAll(DWORD timeoutMs) noexcept {
     std::vector<HANDLE> running;
     {
@@ -191,12 +203,19 @@ class TShutdowns {
       running.swap(FRunning);
     }
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    const auto left = [deadline] {
+      const ULONGLONG now = GetTickCount64();
+      return now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+    };
     bool all = true;
     for (HANDLE h : running) {
-      const ULONGLONG now = GetTickCount64();
-      const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
-      if (WaitForSingleObject(h, left) != WAIT_OBJECT_0) all = false;
+      if (WaitForSingleObject(h, left()) != WAIT_OBJECT_0) all = false;
       CloseHandle(h);
+    }
+    // No resolution begins any more at the end; one that ended while another began may have left the event set.
+    while (InterlockedCompareExchange(&FResolving, 0, 0) != 0) {
+      if (FIdle == nullptr || WaitForSingleObject(FIdle, left()) != WAIT_OBJECT_0) return false;
+      if (InterlockedCompareExchange(&FResolving, 0, 0) != 0) ResetEvent(FIdle);
     }
     return all;
   }
@@ -210,11 +229,15 @@ class TShutdowns {
   TSlimLock FLock;
   std::vector<HANDLE> FRunning;
   unsigned FStarted = 0;
+  volatile LONG FResolving = 0;
+  // Set while no resolution is under way.
+  HANDLE FIdle;
 };
 
+// Never destroyed: the system's threads may still report to it while the process ends.
 TShutdowns& Shutdowns() {
-  static TShutdowns shutdowns;
-  return shutdowns;
+  static TShutdowns* const shutdowns = new TShutdowns;
+  return *shutdowns;
 }
 
 struct TRetired {
@@ -251,6 +274,16 @@ void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself
     return;
   }
   Shutdowns().Add(thread);
+}
+
+// Lets go of what the resolution of a closed item delivered. A media source reads its file on threads of its own
+// until it is shut down, whoever still holds it: one that is only released reads on, also while the process ends,
+// which has brought the saver down after a key that came while a movie was being opened.
+void Discard(IUnknown* object) noexcept {
+  if (object == nullptr) return;
+  TComRef<IMFMediaSource> source;
+  if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(source.put())))) source->Shutdown();
+  object->Release();
 }
 
 // Registers a window class of this module once; later calls find it registered.
@@ -329,10 +362,16 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
       TComRef<IMFSourceResolver> resolver;
       state->QueryInterface(IID_PPV_ARGS(resolver.put()));
       state->Release();
-      if (!resolver) return S_OK;
+      if (!resolver) {
+        Shutdowns().ResolutionEnded();
+        return S_OK;
+      }
       MF_OBJECT_TYPE type = MF_OBJECT_INVALID;
       item.Resolved = true;
       item.Status = resolver->EndCreateObjectFromURL(result, &type, &item.Object);
+      Post(item);
+      Shutdowns().ResolutionEnded();
+      return S_OK;
     } else {
       TComRef<IMFMediaSession> session;
       {
@@ -366,13 +405,16 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
 
   // Keeps an item as if the system had sent it (an open that failed before the system took it).
   void Post(TItem item) {
-    std::lock_guard<TSlimLock> lock(FLock);
-    if (FWindow == nullptr) {
-      if (item.Object) item.Object->Release();
-      return;
+    {
+      std::lock_guard<TSlimLock> lock(FLock);
+      if (FWindow != nullptr) {
+        FItems.push_back(item);
+        PostMessageW(FWindow, kWake, 0, 0);
+        return;
+      }
     }
-    FItems.push_back(item);
-    PostMessageW(FWindow, kWake, 0, 0);
+    // Outside the lock: a source's shutdown waits for its threads.
+    Discard(item.Object);
   }
 
   bool Take(TItem& item) {
@@ -393,9 +435,7 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
       dropped.swap(FItems);
       session = std::exchange(FSession, nullptr);
     }
-    for (TItem& item : dropped) {
-      if (item.Object) item.Object->Release();
-    }
+    for (TItem& item : dropped) Discard(item.Object);
     if (session) session->Release();
   }
 
@@ -618,10 +658,12 @@ void TMfPlayer::Open(const std::wstring& fileName) {
   if (SUCCEEDED(hr)) hr = api.CreateSourceResolver(&FResolver);
   if (SUCCEEDED(hr)) {
     // The resolver is the state: it tells the resolution's completion from the session's events.
+    Shutdowns().ResolutionBegun();
     hr = FResolver->BeginCreateObjectFromURL(
         fileName.c_str(),
         MF_RESOLUTION_MEDIASOURCE | MF_RESOLUTION_CONTENT_DOES_NOT_HAVE_TO_MATCH_EXTENSION_OR_MIME_TYPE, nullptr,
         &FCancelCookie, FEvents, FResolver);
+    if (FAILED(hr)) Shutdowns().ResolutionEnded();
   }
   if (FAILED(hr)) {
     // Still asynchronous: the caller learns of it as of any other failed open.
@@ -646,9 +688,12 @@ void TMfPlayer::Drain() noexcept {
 void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
   ReleaseInto(FCancelCookie);
   ReleaseInto(FResolver);
+  if (FState != stResolving) {
+    Discard(object);
+    return;
+  }
   TComRef<IUnknown> owned;
   if (object) *owned.put() = object;
-  if (FState != stResolving) return;
   if (SUCCEEDED(hr) && owned) hr = owned->QueryInterface(IID_PPV_ARGS(&FSource));
   if (SUCCEEDED(hr) && !FSource) hr = E_NOINTERFACE;
   if (SUCCEEDED(hr)) hr = FSource->CreatePresentationDescriptor(&FDescriptor);

@@ -45,8 +45,9 @@ class TMfPlayer {
  public:
   // mfplat.dll and mf.dll load from the system folder and Media Foundation starts up.
   static bool Available();
-  // Waits at most timeoutMs for the shutdowns still running on threads of their own; true when none is left.
-  // The process's end calls it: a session's code still running while the process tears down can crash it.
+  // Waits at most timeoutMs for the shutdowns still running on threads of their own and for the files'
+  // resolutions not yet delivered (closed opens' too); true when none is left. The process's end calls it: the
+  // system's media code still running while the process tears down can crash it.
   static bool FinishShutdowns(DWORD timeoutMs) noexcept;
   // How many shutdowns this process has started on threads of their own.
   static unsigned ShutdownsStarted() noexcept;
