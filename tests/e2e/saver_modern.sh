@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Movies MCI has no device for play through Media Foundation: H.264 in MP4, MOV and MKV and HEVC in MP4 show in
 # order, pass after pass, and beside MCI's AVI and MPEG in one list; an MP4 resumed where the last run stopped
-# shows its second half first; a sound-only M4A with no picture; damaged MP4s dropped without a hang; a key ends
-# the saver while an open is pending. Every colour is read from the screen.
+# shows its second half first; a sound-only M4A with no picture, played through before it is opened again;
+# damaged MP4s dropped without a hang; a key ends the saver while an open is pending. An AVI and an MPEG alone
+# load no Media Foundation, against an MP4 that does. Every colour is read from the screen, and every run ends
+# with exit code 0.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
 dir=$(e2e_workdir)
