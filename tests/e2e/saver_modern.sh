@@ -82,7 +82,7 @@ mf_modules() { saver_modules | grep -xE 'mfplat\.dll|mf\.dll|mfreadwrite\.dll|mf
 # COM's libraries and a start of COM on the saver's thread tell nothing: Wine's shell library, which the program
 # imports, loads them in every process, and Wine starts COM on the saver's thread for an AVI alone (seen in
 # COM's trace, +ole: one start for an AVI alone, nine with an MPEG).
-mf_player_made() { grep -a "^$(saver_pid):[0-9a-f]*:trace:class:.*CinelleMf" "$log" | head -1; }
+mf_player_made() { grep -a "^$(saver_pid):[0-9a-f]*:trace:class:.*CinelleMf" "$log" | head -1 || true; }
 
 # The control: with an MP4 the saver loads Media Foundation and makes its player.
 SAVER_WINEDEBUG=+pid,+mfplat,+loaddll,+class
