@@ -45,7 +45,19 @@ wait_opens() {
   done
 }
 
+# Resolutions begun and never delivered, by file name, one per line: a Begin line whose resolver has no End
+# line after it.
+unresolved() {
+  grep -a 'source_resolver_\(Begin\|End\)CreateObjectFromURL' "$log" 2>/dev/null | awk '
+    /BeginCreateObjectFromURL/ { r = $0; sub(/.*FromURL /, "", r); sub(/,.*/, "", r)
+                                 f = $0; sub(/^[^"]*"/, "", f); sub(/".*/, "", f); sub(/.*\\/, "", f); open[r] = f }
+    /EndCreateObjectFromURL/   { r = $0; sub(/.*FromURL /, "", r); sub(/,.*/, "", r); delete open[r] }
+    END { for (r in open) print open[r] }'
+}
+
 # The damaged files come first: each is dropped after one try, then the four play in order, twice over.
+# Wine's exception trace (+seh) shows how a process that ends with a signal went down.
+SAVER_WINEDEBUG=+timestamp,+mfplat,+seh
 saver_ini "$dir" "MovieFiles=$w\\truncated.mp4,$w\\no_moov.mp4,$w\\text.mp4,$w\\h264.mp4,$w\\h264.mov,$w\\h264.mkv,$w\\hevc.mp4" \
   "Color=clWhite"
 saver_start "$dir"
@@ -56,7 +68,23 @@ for bad in truncated.mp4 no_moov.mp4 text.mp4; do
   n=$(names | tr ' ' '\n' | grep -cx "$bad" || true)
   [ "$n" -eq 1 ] || e2e_fail "$bad was opened $n times: it was tried once and dropped, or never tried"
 done
-end_run "modern formats"
+# The one exit status allowed that is not 0, and only here: Wine's source for a damaged file now and then never
+# delivers its resolution (its parser stops asking for data), the saver's end waits 3 s for it and then ends the
+# process, and Wine brings the process down as it ends its thread stuck in GStreamer (a fault at address 0 in
+# Wine's system-call return, exit status 139). tests/e2e/driver/mf_resolve_win.cpp, which resolves the same
+# damaged files with Media Foundation alone and ends the same way, goes down the same way
+# (tests/e2e/driver/mf_resolve_stall.sh). Any other status, or 139 without both marks in the trace, fails.
+saver_key_press space
+e2e_poll 30 saver_gone || e2e_fail "modern formats: a key did not end the saver"
+wait "$SAVER_PID" && rc=0 || rc=$?
+stuck=$(unresolved | grep -xE 'truncated\.mp4|no_moov\.mp4|text\.mp4' | tr '\n' ' ' || true)
+if [ "$rc" -eq 139 ] && [ -n "$stuck" ] &&
+   grep -aq 'handle_syscall_fault code=c0000005 .*addr=(nil) ip=0 ' "$log"; then
+  echo "modern formats: exit status 139 from Wine's stall on the damaged file(s) $stuck(allowed, see above)"
+elif [ "$rc" -ne 0 ]; then
+  e2e_fail "modern formats: the saver ended with exit code $rc (resolutions never delivered: '$stuck')"
+fi
+SAVER_WINEDEBUG=+timestamp,+mfplat
 
 # MCI's files and Media Foundation's in one list keep their order, pass after pass: AVI, MP4, MPEG, MKV. The
 # MCI movies show also after a Media Foundation movie had the display area.
