@@ -135,9 +135,11 @@ echo "AVI and MPEG: Media Foundation modules '$(mf_modules | tr '\n' ' ')'; its 
 [ -z "$(mf_player_made)" ] || e2e_fail "a list of an AVI and an MPEG made a Media Foundation player: $(mf_player_made)"
 SAVER_WINEDEBUG=+timestamp,+mfplat
 
-# Resumed 3 seconds into a movie red for 2 seconds and blue for 2: blue shows first, then the red of the
-# next pass, which starts it from its beginning.
-saver_ini "$dir" "MovieFiles=$w\\halves.mp4" "Color=clWhite" "Continue=1" "PrevMovie=$w\\halves.mp4" "PrevMoviePos=3000"
+# Resumed 2.2 seconds into a movie red for 2 seconds and blue for 2: blue shows first, then the red of the
+# next pass, which starts it from its beginning. The resumed blue lasts long enough to be seen twice in a row
+# by a sampler slowed by a busy machine: resumed at 3 s (0.9 s of blue; the first frame shown was 3.08 s in
+# every run traced) it was missed under load, and the sequence read "RBR" (the next pass's red and blue).
+saver_ini "$dir" "MovieFiles=$w\\halves.mp4" "Color=clWhite" "Continue=1" "PrevMovie=$w\\halves.mp4" "PrevMoviePos=2200"
 saver_start "$dir"
 seq=$(saver_watch 15 'BR')
 echo "resumed: colours seen $seq"
