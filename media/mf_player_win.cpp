@@ -11,7 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -163,6 +163,97 @@ void ShutDown(IMFMediaSession* session, IMFMediaSource* source) noexcept {
   if (source != nullptr) source->Release();
 }
 
+// The work of ours still running in the system's hands: the shutdowns on threads of their own, and the files'
+// resolutions begun and not yet delivered (a closed open's too: Wine delivers a cancelled resolution all the same,
+// with a media source whose threads then run). The process's end waits for them: a thread still in that code
+// while the process tears its libraries down is what brings a process down after its own end.
+class TShutdowns {
+ public:
+  TShutdowns() : FIdle(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {}
+  ~TShutdowns() = delete;
+
+  // Takes the thread's handle; handles of threads that have ended meanwhile are let go here.
+  void Add(HANDLE thread) noexcept {
+    std::lock_guard<TSlimLock> lock(FLock);
+    ++FStarted;
+    std::erase_if(FRunning, [](HANDLE h) {
+      if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
+      CloseHandle(h);
+      return true;
+    });
+    try {
+      FRunning.push_back(thread);
+    } catch (const std::bad_alloc&) {
+      // Not waited for, rather than not shut down.
+      CloseHandle(thread);
+    }
+  }
+
+  void ResolutionBegun() noexcept {
+    if (InterlockedIncrement(&FResolving) == 1 && FIdle != nullptr) ResetEvent(FIdle);
+  }
+  void ResolutionEnded() noexcept {
+    if (InterlockedDecrement(&FResolving) == 0 && FIdle != nullptr) SetEvent(FIdle);
+  }
+
+  bool WaitAll(DWORD timeoutMs) noexcept {
+    std::vector<HANDLE> running;
+    {
+      std::lock_guard<TSlimLock> lock(FLock);
+      running.swap(FRunning);
+    }
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    const auto left = [deadline] {
+      const ULONGLONG now = GetTickCount64();
+      return now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+    };
+    bool all = true;
+    for (HANDLE h : running) {
+      if (WaitForSingleObject(h, left()) != WAIT_OBJECT_0) all = false;
+      CloseHandle(h);
+    }
+    // No resolution begins any more at the end; one that ended while another began may have left the event set.
+    while (InterlockedCompareExchange(&FResolving, 0, 0) != 0) {
+      if (FIdle == nullptr || WaitForSingleObject(FIdle, left()) != WAIT_OBJECT_0) return false;
+      if (InterlockedCompareExchange(&FResolving, 0, 0) != 0) ResetEvent(FIdle);
+    }
+    return all;
+  }
+
+  unsigned Started() noexcept {
+    std::lock_guard<TSlimLock> lock(FLock);
+    return FStarted;
+  }
+
+ private:
+  TSlimLock FLock;
+  std::vector<HANDLE> FRunning;
+  unsigned FStarted = 0;
+  volatile LONG FResolving = 0;
+  // Set while no resolution is under way.
+  HANDLE FIdle;
+};
+
+// Never destroyed: the system's threads may still report to it while the process ends.
+TShutdowns& Shutdowns() {
+  static TShutdowns* const shutdowns = new TShutdowns;
+  return *shutdowns;
+}
+
+struct TRetired {
+  IMFMediaSession* Session;
+  IMFMediaSource* Source;
+};
+
+DWORD WINAPI ShutDownThread(LPVOID parameter) {
+  auto* retired = static_cast<TRetired*>(parameter);
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  ShutDown(retired->Session, retired->Source);
+  delete retired;
+  if (SUCCEEDED(com)) CoUninitialize();
+  return 0;
+}
+
 // Shuts a session and its source down and lets them go. Wine's session may never come back from a shutdown once
 // a play has ended by itself: then on a thread of its own, which that costs rather than the GUI. Otherwise here
 // and now (5 to 10 ms measured under Wine): a session still shutting down on another thread while its display
@@ -173,16 +264,26 @@ void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself
     ShutDown(session, source);
     return;
   }
-  try {
-    std::thread([session, source] {
-      const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-      ShutDown(session, source);
-      if (SUCCEEDED(com)) CoUninitialize();
-    }).detach();
-  } catch (const std::system_error&) {
+  auto* retired = new (std::nothrow) TRetired{session, source};
+  const HANDLE thread =
+      retired != nullptr ? CreateThread(nullptr, 0, &ShutDownThread, retired, 0, nullptr) : nullptr;
+  if (thread == nullptr) {
     // No thread to spare: here rather than never, which would keep the renderers and their windows.
+    delete retired;
     ShutDown(session, source);
+    return;
   }
+  Shutdowns().Add(thread);
+}
+
+// Lets go of what the resolution of a closed item delivered. A media source reads its file on threads of its own
+// until it is shut down, whoever still holds it: one that is only released reads on, also while the process ends,
+// which has brought the saver down after a key that came while a movie was being opened.
+void Discard(IUnknown* object) noexcept {
+  if (object == nullptr) return;
+  TComRef<IMFMediaSource> source;
+  if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(source.put())))) source->Shutdown();
+  object->Release();
 }
 
 // Registers a window class of this module once; later calls find it registered.
@@ -261,10 +362,16 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
       TComRef<IMFSourceResolver> resolver;
       state->QueryInterface(IID_PPV_ARGS(resolver.put()));
       state->Release();
-      if (!resolver) return S_OK;
+      if (!resolver) {
+        Shutdowns().ResolutionEnded();
+        return S_OK;
+      }
       MF_OBJECT_TYPE type = MF_OBJECT_INVALID;
       item.Resolved = true;
       item.Status = resolver->EndCreateObjectFromURL(result, &type, &item.Object);
+      Post(item);
+      Shutdowns().ResolutionEnded();
+      return S_OK;
     } else {
       TComRef<IMFMediaSession> session;
       {
@@ -298,13 +405,16 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
 
   // Keeps an item as if the system had sent it (an open that failed before the system took it).
   void Post(TItem item) {
-    std::lock_guard<TSlimLock> lock(FLock);
-    if (FWindow == nullptr) {
-      if (item.Object) item.Object->Release();
-      return;
+    {
+      std::lock_guard<TSlimLock> lock(FLock);
+      if (FWindow != nullptr) {
+        FItems.push_back(item);
+        PostMessageW(FWindow, kWake, 0, 0);
+        return;
+      }
     }
-    FItems.push_back(item);
-    PostMessageW(FWindow, kWake, 0, 0);
+    // Outside the lock: a source's shutdown waits for its threads.
+    Discard(item.Object);
   }
 
   bool Take(TItem& item) {
@@ -325,9 +435,7 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
       dropped.swap(FItems);
       session = std::exchange(FSession, nullptr);
     }
-    for (TItem& item : dropped) {
-      if (item.Object) item.Object->Release();
-    }
+    for (TItem& item : dropped) Discard(item.Object);
     if (session) session->Release();
   }
 
@@ -489,6 +597,10 @@ class TMfPlayer::TFrames final : public TComObject<IMFSampleGrabberSinkCallback,
 
 bool TMfPlayer::Available() { return Api().Started; }
 
+bool TMfPlayer::FinishShutdowns(DWORD timeoutMs) noexcept { return Shutdowns().WaitAll(timeoutMs); }
+
+unsigned TMfPlayer::ShutdownsStarted() noexcept { return Shutdowns().Started(); }
+
 TMfPlayer::TMfPlayer(HWND display) : FDisplay(display) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   FComStarted = com == S_OK || com == S_FALSE;
@@ -546,10 +658,12 @@ void TMfPlayer::Open(const std::wstring& fileName) {
   if (SUCCEEDED(hr)) hr = api.CreateSourceResolver(&FResolver);
   if (SUCCEEDED(hr)) {
     // The resolver is the state: it tells the resolution's completion from the session's events.
+    Shutdowns().ResolutionBegun();
     hr = FResolver->BeginCreateObjectFromURL(
         fileName.c_str(),
         MF_RESOLUTION_MEDIASOURCE | MF_RESOLUTION_CONTENT_DOES_NOT_HAVE_TO_MATCH_EXTENSION_OR_MIME_TYPE, nullptr,
         &FCancelCookie, FEvents, FResolver);
+    if (FAILED(hr)) Shutdowns().ResolutionEnded();
   }
   if (FAILED(hr)) {
     // Still asynchronous: the caller learns of it as of any other failed open.
@@ -574,9 +688,12 @@ void TMfPlayer::Drain() noexcept {
 void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
   ReleaseInto(FCancelCookie);
   ReleaseInto(FResolver);
+  if (FState != stResolving) {
+    Discard(object);
+    return;
+  }
   TComRef<IUnknown> owned;
   if (object) *owned.put() = object;
-  if (FState != stResolving) return;
   if (SUCCEEDED(hr) && owned) hr = owned->QueryInterface(IID_PPV_ARGS(&FSource));
   if (SUCCEEDED(hr) && !FSource) hr = E_NOINTERFACE;
   if (SUCCEEDED(hr)) hr = FSource->CreatePresentationDescriptor(&FDescriptor);

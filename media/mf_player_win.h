@@ -25,7 +25,7 @@
 // Nothing here waits on the session: opening resolves the file asynchronously, and the session's events are
 // handed to the GUI thread through messages to a message-only window of the player's. Closing shuts the session
 // down at once (milliseconds), except after a play that ended by itself, whose session Wine may never let go:
-// that one is shut down on a thread of its own.
+// that one is shut down on a thread of its own, which the process's end waits for (FinishShutdowns).
 
 #include <windows.h>
 
@@ -45,6 +45,12 @@ class TMfPlayer {
  public:
   // mfplat.dll and mf.dll load from the system folder and Media Foundation starts up.
   static bool Available();
+  // Waits at most timeoutMs for the shutdowns still running on threads of their own and for the files'
+  // resolutions not yet delivered (closed opens' too); true when none is left. The process's end calls it: the
+  // system's media code still running while the process tears down can crash it.
+  static bool FinishShutdowns(DWORD timeoutMs) noexcept;
+  // How many shutdowns this process has started on threads of their own.
+  static unsigned ShutdownsStarted() noexcept;
 
   explicit TMfPlayer(HWND display);
   ~TMfPlayer();

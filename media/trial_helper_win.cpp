@@ -121,6 +121,8 @@ int RunTrialHelper() {
     if (count == 0 || count > kMaxNameChars) return 1;
     std::wstring name(count, L'\0');
     if (!ReadExact(requests, name.data(), static_cast<DWORD>(count * sizeof(wchar_t)))) return 0;
+    // For a debugger, and for the tests that must know the file reached the helper before they act.
+    OutputDebugStringW((L"trial-open: " + name + L"\n").c_str());
     const TTrialAnswer answer = TryFile(name);
     if (!WriteExact(answers, &answer, sizeof answer)) return 0;
     // At once, without the clean-up of an orderly exit, which the open device's threads may not survive.

@@ -8,6 +8,7 @@
 #include "app/application_win.h"
 #include "app/platform.h"
 #include "app/run_mode.h"
+#include "media/mf_player_win.h"
 #include "media/trial_helper_win.h"
 #include "program/dispatch_win.h"
 #include "program/password_win.h"
@@ -19,6 +20,18 @@ namespace {
 // on an empty removable drive, or a crash dialog of a helper that a damaged file brought down, would take the
 // activation and end the saver, and nobody is there to answer it.
 void QuietErrors() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX); }
+
+// How long the process's end waits for Media Foundation sessions still shutting down on threads of their own
+// (tens of milliseconds when the system returns at all).
+constexpr DWORD kShutdownWaitMs = 3000;
+
+// The process's end: once nothing of ours runs on another thread any more. A shutdown the system never returns
+// from is abandoned by ending the process without its libraries' teardown, which that thread would not survive.
+int Finish(int exitCode) {
+  if (!TMfPlayer::FinishShutdowns(kShutdownWaitMs)) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+  return exitCode;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -66,7 +79,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
   } catch (const std::exception& e) {
     ShowException(e);
-    return 1;
+    return Finish(1);
   }
-  return 0;
+  return Finish(0);
 }

@@ -23,4 +23,5 @@ echo "colours seen: $seq"
 [ "$seq" = RGBRG ] || e2e_fail "expected red, green, blue, red, green; saw '$seq'"
 saver_key_press space
 e2e_poll 15 saver_gone || e2e_fail "a key did not close the saver"
+saver_ended_clean
 echo "PASS"

@@ -24,6 +24,7 @@ echo "colours seen: $seq"
 saver_wait_colour R 20 || e2e_fail "red did not come back"
 saver_key_press space
 e2e_poll 15 saver_gone || e2e_fail "a key did not close the saver"
+saver_ended_clean
 prev=$(tr -d '\r' < "$dir/Cinelle.ini" | sed -n 's/^PrevMovie=//p' | iconv -f CP932 -t UTF-8)
 echo "PrevMovie: $prev"
 [ "$prev" = "$movie" ] || e2e_fail "PrevMovie is '$prev', not '$movie'"

@@ -32,6 +32,12 @@ saver_window() { xwininfo -root -children | awk '/"cinelle.scr"/ && /1024x768\+0
 saver_has_window() { [ -n "$(saver_window)" ]; }
 saver_alive() { kill -0 "$SAVER_PID" 2>/dev/null; }
 saver_gone() { ! saver_alive; }
+# After saver_gone: the saver's process ended with exit code 0.
+saver_ended_clean() {
+  local rc=0
+  wait "$SAVER_PID" || rc=$?
+  [ "$rc" -eq 0 ] || e2e_fail "the saver ended with exit code $rc"
+}
 
 # saver_start <dir> [switch]: starts the copy with the pointer at the centre and waits for its window; Wine's
 # output goes to the file SAVER_LOG names, when set, and otherwise to one in <dir> that a failed start shows.

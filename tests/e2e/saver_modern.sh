@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Movies MCI has no device for play through Media Foundation: H.264 in MP4, MOV and MKV and HEVC in MP4 show in
 # order, pass after pass, and beside MCI's AVI and MPEG in one list; an MP4 resumed where the last run stopped
-# shows its second half first; a sound-only M4A with no picture; damaged MP4s dropped without a hang; a key ends
-# the saver while an open is pending. Every colour is read from the screen.
+# shows its second half first; a sound-only M4A with no picture, played through before it is opened again;
+# damaged MP4s dropped without a hang; a key ends the saver while an open is pending. An AVI and an MPEG alone
+# load no Media Foundation, against an MP4 that does. Every colour is read from the screen, and every run ends
+# with exit code 0.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
 dir=$(e2e_workdir)
@@ -17,17 +19,11 @@ ffmpeg -v error -y -nostdin -f lavfi -i "color=c=lime:size=160x120:rate=25:durat
   "$dir/green.mpg"
 w=$(saver_winpath "$dir")
 
-end_run() {  # end_run <what>: a key ends the saver at once
-  local start=$SECONDS
+end_run() {  # end_run <what>: a key ends the saver, and its process ends with exit code 0
   saver_key_press space
-  e2e_poll 5 saver_gone || e2e_fail "$1: a key did not end the saver"
+  e2e_poll 30 saver_gone || e2e_fail "$1: a key did not end the saver"
   wait "$SAVER_PID" && rc=0 || rc=$?
-  [ $((SECONDS - start)) -le 2 ] || e2e_fail "$1: the saver took $((SECONDS - start)) s to end"
-  # Under Wine 8 a process that played through Media Foundation now and then dies with a segmentation fault as
-  # it exits, after all of its own work is done (the resume phase below sees the state written): that status,
-  # and only that one, is Wine's, not the saver's.
-  [ "$rc" -eq 0 ] || [ "$rc" -eq 139 ] || e2e_fail "$1: the saver ended with exit code $rc"
-  [ "$rc" -eq 0 ] || echo "$1: the saver ended with exit code $rc"
+  [ "$rc" -eq 0 ] || e2e_fail "$1: the saver ended with exit code $rc"
 }
 
 # Which files Media Foundation opened, and when, is read from Wine's trace of its source resolver: one line per
@@ -49,7 +45,19 @@ wait_opens() {
   done
 }
 
+# Resolutions begun and never delivered, by file name, one per line: a Begin line whose resolver has no End
+# line after it.
+unresolved() {
+  grep -a 'source_resolver_\(Begin\|End\)CreateObjectFromURL' "$log" 2>/dev/null | awk '
+    /BeginCreateObjectFromURL/ { r = $0; sub(/.*FromURL /, "", r); sub(/,.*/, "", r)
+                                 f = $0; sub(/^[^"]*"/, "", f); sub(/".*/, "", f); sub(/.*\\/, "", f); open[r] = f }
+    /EndCreateObjectFromURL/   { r = $0; sub(/.*FromURL /, "", r); sub(/,.*/, "", r); delete open[r] }
+    END { for (r in open) print open[r] }'
+}
+
 # The damaged files come first: each is dropped after one try, then the four play in order, twice over.
+# Wine's exception trace (+seh) shows how a process that ends with a signal went down.
+SAVER_WINEDEBUG=+timestamp,+mfplat,+seh
 saver_ini "$dir" "MovieFiles=$w\\truncated.mp4,$w\\no_moov.mp4,$w\\text.mp4,$w\\h264.mp4,$w\\h264.mov,$w\\h264.mkv,$w\\hevc.mp4" \
   "Color=clWhite"
 saver_start "$dir"
@@ -60,7 +68,23 @@ for bad in truncated.mp4 no_moov.mp4 text.mp4; do
   n=$(names | tr ' ' '\n' | grep -cx "$bad" || true)
   [ "$n" -eq 1 ] || e2e_fail "$bad was opened $n times: it was tried once and dropped, or never tried"
 done
-end_run "modern formats"
+# The one exit status allowed that is not 0, and only here: Wine's source for a damaged file now and then never
+# delivers its resolution (its parser stops asking for data), the saver's end waits 3 s for it and then ends the
+# process, and Wine brings the process down as it ends its thread stuck in GStreamer (a fault at address 0 in
+# Wine's system-call return, exit status 139). tests/e2e/driver/mf_resolve_win.cpp, which resolves the same
+# damaged files with Media Foundation alone and ends the same way, goes down the same way
+# (tests/e2e/driver/mf_resolve_stall.sh). Any other status, or 139 without both marks in the trace, fails.
+saver_key_press space
+e2e_poll 30 saver_gone || e2e_fail "modern formats: a key did not end the saver"
+wait "$SAVER_PID" && rc=0 || rc=$?
+stuck=$(unresolved | grep -xE 'truncated\.mp4|no_moov\.mp4|text\.mp4' | tr '\n' ' ' || true)
+if [ "$rc" -eq 139 ] && [ -n "$stuck" ] &&
+   grep -aq 'handle_syscall_fault code=c0000005 .*addr=(nil) ip=0 ' "$log"; then
+  echo "modern formats: exit status 139 from Wine's stall on the damaged file(s) $stuck(allowed, see above)"
+elif [ "$rc" -ne 0 ]; then
+  e2e_fail "modern formats: the saver ended with exit code $rc (resolutions never delivered: '$stuck')"
+fi
+SAVER_WINEDEBUG=+timestamp,+mfplat
 
 # MCI's files and Media Foundation's in one list keep their order, pass after pass: AVI, MP4, MPEG, MKV. The
 # MCI movies show also after a Media Foundation movie had the display area.
@@ -71,9 +95,51 @@ echo "mixed list: colours seen $seq"
 [ "$seq" = YRGBYRGB ] || e2e_fail "expected the AVI, MP4, MPEG and MKV in order twice; saw '$seq'"
 end_run "mixed list"
 
-# Resumed 3 seconds into a movie red for 2 seconds and blue for 2: blue shows first, then the red of the
-# next pass, which starts it from its beginning.
-saver_ini "$dir" "MovieFiles=$w\\halves.mp4" "Color=clWhite" "Continue=1" "PrevMovie=$w\\halves.mp4" "PrevMoviePos=3000"
+# Which libraries the saver's process loaded and which window classes it registered come from the loader's and the
+# window classes' traces, each line naming its process.
+# The saver's own process: the first to load Cinelle.scr (its helpers load it after it).
+saver_pid() { grep -a 'loaddll:.*Cinelle\.scr' "$log" | head -1 | cut -d: -f1; }
+# The libraries the saver's process loaded, by name, one per line, in lower case.
+saver_modules() {
+  local pid; pid=$(saver_pid)
+  grep -a "^$pid:[0-9a-f]*:trace:loaddll:build_module Loaded" "$log" | sed 's/.*\\\([^\\"]*\)".*/\1/' |
+    tr 'A-Z' 'a-z' | sort -u
+}
+mf_modules() { saver_modules | grep -xE 'mfplat\.dll|mf\.dll|mfreadwrite\.dll|mfmediaengine\.dll|evr\.dll' || true; }
+# COM is started for Media Foundation by its player, as it is made; the player registers its window classes then.
+# COM's libraries and a start of COM on the saver's thread tell nothing: Wine's shell library, which the program
+# imports, loads them in every process, and Wine starts COM on the saver's thread for an AVI alone (seen in
+# COM's trace, +ole: one start for an AVI alone, nine with an MPEG).
+mf_player_made() { grep -a "^$(saver_pid):[0-9a-f]*:trace:class:.*CinelleMf" "$log" | head -1 || true; }
+
+# The control: with an MP4 the saver loads Media Foundation and makes its player.
+SAVER_WINEDEBUG=+pid,+mfplat,+loaddll,+class
+saver_ini "$dir" "MovieFiles=$w\\h264.mp4" "Color=clWhite"
+saver_start "$dir"
+seq=$(saver_watch 30 'R')
+end_run "MP4 alone"
+echo "MP4 alone: Media Foundation modules '$(mf_modules | tr '\n' ' ')'; its player: '$(mf_player_made)'"
+[ "$seq" = R ] || e2e_fail "the MP4 alone did not show"
+[ -n "$(mf_modules)" ] || e2e_fail "the MP4 loaded no Media Foundation library: the trace shows none"
+[ -n "$(mf_player_made)" ] || e2e_fail "the MP4 made no Media Foundation player: the trace shows none"
+
+# AVIs and MPEGs alone play through MCI: the saver loads no Media Foundation library and makes no player for it,
+# which would start COM for it.
+saver_ini "$dir" "MovieFiles=$w\\yellow.avi,$w\\green.mpg" "Color=clWhite"
+saver_start "$dir"
+seq=$(saver_watch 30 'YG')
+end_run "AVI and MPEG"
+echo "AVI and MPEG: Media Foundation modules '$(mf_modules | tr '\n' ' ')'; its player: '$(mf_player_made)'"
+[ "$seq" = YG ] || e2e_fail "expected the AVI and the MPEG in order; saw '$seq'"
+[ -z "$(mf_modules)" ] || e2e_fail "a list of an AVI and an MPEG loaded $(mf_modules | tr '\n' ' ')"
+[ -z "$(mf_player_made)" ] || e2e_fail "a list of an AVI and an MPEG made a Media Foundation player: $(mf_player_made)"
+SAVER_WINEDEBUG=+timestamp,+mfplat
+
+# Resumed 2.2 seconds into a movie red for 2 seconds and blue for 2: blue shows first, then the red of the
+# next pass, which starts it from its beginning. The resumed blue lasts long enough to be seen twice in a row
+# by a sampler slowed by a busy machine: resumed at 3 s (0.9 s of blue; the first frame shown was 3.08 s in
+# every run traced) it was missed under load, and the sequence read "RBR" (the next pass's red and blue).
+saver_ini "$dir" "MovieFiles=$w\\halves.mp4" "Color=clWhite" "Continue=1" "PrevMovie=$w\\halves.mp4" "PrevMoviePos=2200"
 saver_start "$dir"
 seq=$(saver_watch 15 'BR')
 echo "resumed: colours seen $seq"
@@ -93,6 +159,10 @@ saver_start "$dir"
 wait_opens 30 'sound.m4a sound.m4a ' || e2e_fail "the sound-only file did not play through: $(names)"
 [ "$(saver_centre)" = W ] || e2e_fail "a sound-only file showed '$(saver_centre)' at the centre"
 end_run "sound only"
+# Played, not dropped and opened again at once: its 2 seconds lie between the two opens.
+played=$(opens | awk 'NR == 1 {t = $1} NR == 2 {printf "%d", ($1 - t) * 1000}')
+echo "sound only: opened again ${played} ms after the first open"
+[ "${played:-0}" -ge 1500 ] || e2e_fail "the sound-only file was opened again ${played} ms after its first open"
 [ -z "${started_pulse:-}" ] || "$CINELLE_SOURCE_DIR/scripts/pulse" stop
 
 # An open that never completes (a named pipe where an MP4 should be, held open for writing by this script, so

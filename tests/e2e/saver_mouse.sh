@@ -18,6 +18,7 @@ for move in "517 384" "512 389" "507 384" "512 379"; do
   # shellcheck disable=SC2086
   xdotool mousemove $move
   e2e_poll 10 saver_gone || e2e_fail "a movement to $move did not end the saver"
+  saver_ended_clean
   echo "4 pixels: running; to $move: ended"
 done
 echo "PASS"

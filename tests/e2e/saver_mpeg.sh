@@ -19,4 +19,5 @@ echo "colours seen: $seq"
 [ "$seq" = RGBR ] || e2e_fail "expected red, green, blue, then red again; saw '$seq'"
 saver_key_press space
 e2e_poll 15 saver_gone || e2e_fail "a key did not close the saver"
+saver_ended_clean
 echo "PASS"

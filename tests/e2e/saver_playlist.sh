@@ -23,6 +23,7 @@ echo "colours seen: $seq"
 saver_wait_colour G 20 || e2e_fail "green did not come back"
 saver_key_press space
 e2e_poll 15 saver_gone || e2e_fail "a key did not close the saver"
+saver_ended_clean
 prev=$(saver_key "$dir" PrevMovie)
 pos=$(saver_key "$dir" PrevMoviePos)
 echo "resume state: $prev at $pos"
@@ -36,6 +37,7 @@ first=$(saver_watch 20 '^.')
 [ "$first" = R ] || e2e_fail "without Continue the run began with '$first'"
 saver_key_press space
 e2e_poll 15 saver_gone || e2e_fail "a key did not close the saver"
+saver_ended_clean
 
 saver_ini "$dir" "MovieFiles=$w\\red.avi,$w\\green.avi,$w\\blue.avi" "Color=clWhite" "Continue=1" \
   "PrevMovie=$w\\green.avi" "PrevMoviePos=15"
@@ -45,4 +47,5 @@ echo "with Continue: $seq"
 [ "$seq" = GB ] || e2e_fail "with Continue the run began with '$seq', not green then blue"
 saver_key_press space
 e2e_poll 15 saver_gone || e2e_fail "a key did not close the saver"
+saver_ended_clean
 echo "PASS"

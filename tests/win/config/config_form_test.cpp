@@ -332,8 +332,9 @@ TEST_F(ConfigFormTest, EnterInTheIntervalBoxChangesNothingAndEscThereStillCancel
   SetWindowTextW(edit.WindowHandle(), L"300");
   PostMessageW(edit.WindowHandle(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
   PostMessageW(edit.WindowHandle(), WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001u));
-  EXPECT_FALSE(PumpUntil([&] { return !Form.HandleAllocated(); }, std::chrono::milliseconds(500)))
-      << "Enter pressed OK";
+  // Handled once the queue they were posted to is empty, with whatever their handling posted in turn.
+  PumpPending();
+  EXPECT_TRUE(Form.HandleAllocated()) << "Enter pressed OK";
   EXPECT_EQ(edit.Text(), "300");
   EXPECT_EQ(ReadIni(), stored);
 

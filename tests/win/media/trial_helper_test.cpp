@@ -98,9 +98,19 @@ class THelperTest : public ::testing::Test {
     };
     if (!PumpUntil(current, limit)) return std::nullopt;
     EXPECT_NE(ours->Kind, TTrialHelper::kLostMessage);
-    // A helper that ends after its answer is let go, as the saver lets it go.
+    // A helper that ends after its answer ends by itself, with exit code 0; then it is let go, as the saver lets
+    // it go (which would end it with 1 if it went on).
     LastAnswer = ours->Kind == TTrialHelper::kLastAnswerMessage;
-    if (LastAnswer) Helper.Abandon();
+    if (LastAnswer) {
+      const TKernelHandle process(
+          OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Helper.ProcessId()));
+      EXPECT_TRUE(process && WaitForSingleObject(process.get(), 30000) == WAIT_OBJECT_0)
+          << "a helper that said it ends went on";
+      DWORD code = STILL_ACTIVE;
+      if (process) GetExitCodeProcess(process.get(), &code);
+      EXPECT_EQ(code, 0u) << "the helper's exit code after its last answer";
+      Helper.Abandon();
+    }
     return ours->Answer;
   }
 
@@ -144,11 +154,19 @@ TEST_F(THelperTest, AnswersWhatTheOpenWouldDoFromOneProcess) {
     if (process == 0) process = Helper.ProcessId();
     EXPECT_EQ(Helper.ProcessId(), process) << "a new helper for this file";
   }
+  // Wine's MPEG device keeps its video window in a thread of its own: the helper answers, ends, and the next
+  // file goes to a new one. (On Windows that depends on the system's renderer; no outcome is asserted there.)
   EXPECT_EQ(Ask(Fixture(L"clip.mpg")), std::optional<std::uint32_t>(0u));
+  if (RunningOnWine()) {
+    EXPECT_TRUE(LastAnswer) << "the helper went on after opening the MPEG";
+  }
   if (LastAnswer) {
     EXPECT_FALSE(ProcessRunning(process)) << "a helper that said it ends is still there";
   }
   EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+  if (RunningOnWine()) {
+    EXPECT_NE(Helper.ProcessId(), process) << "the helper that opened the MPEG took the next file";
+  }
 }
 
 // A name from the settings file travels as data: quotes, switches and trailing backslashes in it reach MCI as
@@ -174,14 +192,18 @@ TEST_F(THelperTest, AHelperStuckInAnOpenIsEndedAndReplaced) {
   const auto before = std::chrono::steady_clock::now();
   Helper.Abandon();
   const auto took = std::chrono::steady_clock::now() - before;
-  EXPECT_LT(took, 1s);
   // Abandon does not wait for the end it asked for.
   EXPECT_TRUE(PumpUntil([&] { return !ProcessRunning(stuck); }, 30s)) << "the helper given up still runs";
   // What the old helper's reader posted on its way out carries a generation nobody answers to.
   for (const TMessage& m : Received) EXPECT_NE(m.Generation, Helper.Generation());
 
+  const auto asked = std::chrono::steady_clock::now();
   EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+  const auto answered = std::chrono::steady_clock::now() - asked;
   EXPECT_NE(Helper.ProcessId(), stuck);
+  // Giving the stuck helper up waits for nothing of it: it takes less than a new helper's start and one open.
+  EXPECT_LT(took, answered) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms against "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
 }
 
 // Names sent to a helper stuck in an open are never waited for, however long, though the helper reads none of

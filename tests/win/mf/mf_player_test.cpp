@@ -101,6 +101,16 @@ TProbeRun RunProbe(const std::string& clip, const std::wstring& scenario) {
   return run;
 }
 
+// The probe says "done" only after its window and player are gone and the shutdowns it started on threads of
+// their own have ended; its exit code is the process's own end, which a thread of ours or Wine's still running
+// in the torn-down libraries would turn into a crash.
+::testing::AssertionResult EndedClean(const TProbeRun& run) {
+  if (!run.Done) return ::testing::AssertionFailure() << "the probe never said done; exit code " << run.ExitCode;
+  if (run["shutdowns_left"] != 0) return ::testing::AssertionFailure() << "a shutdown was still running at the end";
+  if (run.ExitCode != 0) return ::testing::AssertionFailure() << "the probe ended with exit code " << run.ExitCode;
+  return ::testing::AssertionSuccess();
+}
+
 // Whether a colour read from the screen (0xRRGGBB) is the clip's one; decoding and scaling move it a little.
 bool Near(long long got, long long want) {
   for (int shift : {16, 8, 0}) {
@@ -130,7 +140,7 @@ TEST_P(ValidClip, OpensShowsItsPictureAndPlaysToItsEnd) {
   const TValidClip& clip = GetParam();
   const TProbeRun run = RunProbe(clip.File, L"play");
   SCOPED_TRACE(run.Output);
-  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_TRUE(EndedClean(run));
   EXPECT_EQ(run["available"], 1);
   ASSERT_EQ(run["opened"], 1);
   EXPECT_EQ(run["video"], 1);
@@ -144,6 +154,8 @@ TEST_P(ValidClip, OpensShowsItsPictureAndPlaysToItsEnd) {
   // Played, not skipped to its end.
   EXPECT_GE(run["elapsed"], 1500);
   EXPECT_NEAR(run["position_at_end"], 2000, 100);
+  // The play ended by itself, so its session was shut down on a thread of its own, which the end waited for.
+  EXPECT_EQ(run["shutdowns"], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, ValidClip,
@@ -162,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, ValidClip,
 TEST(MfPlayer, PlayStartsWhereThePositionWasSet) {
   const TProbeRun run = RunProbe("halves.mp4", L"seek 2500");
   SCOPED_TRACE(run.Output);
-  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_TRUE(EndedClean(run));
   ASSERT_EQ(run["opened"], 1);
   EXPECT_NEAR(run["length"], 4000, 100);
   EXPECT_EQ(run["position_before_play"], 2500);
@@ -176,7 +188,7 @@ TEST(MfPlayer, PlayStartsWhereThePositionWasSet) {
 TEST(MfPlayer, PauseHoldsThePlayAndResumesIt) {
   const TProbeRun run = RunProbe("halves.mp4", L"pause");
   SCOPED_TRACE(run.Output);
-  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_TRUE(EndedClean(run));
   ASSERT_EQ(run["opened"], 1);
   ASSERT_TRUE(run.Has("after_pause"));
   EXPECT_GE(run["paused_at"], 500);
@@ -191,13 +203,14 @@ TEST(MfPlayer, PauseHoldsThePlayAndResumesIt) {
 TEST(MfPlayer, SoundOnlyPlaysWithoutAPicture) {
   const TProbeRun run = RunProbe("sound.m4a", L"play");
   SCOPED_TRACE(run.Output);
-  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_TRUE(EndedClean(run));
   ASSERT_EQ(run["opened"], 1);
   EXPECT_EQ(run["video"], 0);
   EXPECT_FALSE(run.Has("width"));
   EXPECT_NEAR(run["length"], 2000, 100);
   EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
   EXPECT_GE(run["elapsed"], 1500);
+  EXPECT_EQ(run["shutdowns"], 1);
 }
 
 class BadFile : public ::testing::TestWithParam<const char*> {};
@@ -206,7 +219,7 @@ class BadFile : public ::testing::TestWithParam<const char*> {};
 TEST_P(BadFile, ReportsAFailedOpenWithoutAHang) {
   const TProbeRun run = RunProbe(GetParam(), L"play");
   SCOPED_TRACE(run.Output);
-  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_TRUE(EndedClean(run));
   EXPECT_EQ(run["opened"], 0);
   EXPECT_FALSE(run.Has("notify"));
   EXPECT_EQ(run.Output.find("deadline"), std::string::npos);
@@ -219,11 +232,11 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFile,
                            return name.substr(0, name.find('.'));
                          });
 
-// Closed while its open is pending, then destroyed: nothing is called back, and nothing brings the process down.
+// Closed while its open is pending, then destroyed: nothing is called back, and the process ends with exit code 0.
 TEST(MfPlayer, ClosingAPendingOpenCallsNothingBack) {
   const TProbeRun run = RunProbe("h264.mp4", L"close-pending");
   SCOPED_TRACE(run.Output);
-  EXPECT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  EXPECT_TRUE(EndedClean(run));
   EXPECT_FALSE(run.CallbackAfterClose);
 }
 
@@ -231,7 +244,7 @@ TEST(MfPlayer, ClosingAPendingOpenCallsNothingBack) {
 TEST(MfPlayer, ClosingAPlayReportsItAbortedOnce) {
   const TProbeRun run = RunProbe("halves.mp4", L"close-playing");
   SCOPED_TRACE(run.Output);
-  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_TRUE(EndedClean(run));
   ASSERT_EQ(run["opened"], 1);
   EXPECT_EQ(run.Notified, std::vector<std::string>{std::to_string(MCI_NOTIFY_ABORTED)});
 }
@@ -243,8 +256,11 @@ TEST(MfPlayer, ClosingAPlayReportsItAbortedOnce) {
 TEST(MfPlayer, MovieAfterMovieLeavesNoEventsBehind) {
   const TProbeRun run = RunProbe("silent.mp4", L"repeat 8");
   SCOPED_TRACE(run.Output);
-  ASSERT_TRUE(run.Done) << "exit code " << run.ExitCode;
+  ASSERT_TRUE(EndedClean(run));
   ASSERT_EQ(run["plays"], 8);
+  // Each open closed a play that had ended by itself, and so did the last close: eight shutdowns of their own.
+  EXPECT_EQ(run["shutdowns"], 8);
+  ASSERT_EQ(run["shutdowns_left_before_count"], 0);
   ASSERT_GE(run["events_after_first"], 0) << "the handle table could not be read";
   EXPECT_LE(run["events_after_last"], run["events_after_first"] + 1);
 }

@@ -260,13 +260,16 @@ TEST_F(MainFormTest, AfterTheCloseNoMovieIsOpenedAgain) {
   // Closing the device completes its play; that notification used to reach the playlist after the window had
   // gone, and it opened the movie again and played it.
   Settings("MovieFiles=" + Movie("long.avi") + "," + Movie("clip.avi") + "\r\n");
+  const ULONGLONG start = GetTickCount64();
   TMainForm form;
   form.HandleNeeded();
   ASSERT_TRUE(WaitForAnOpenMovie());
+  const ULONGLONG openTook = GetTickCount64() - start;
   ASSERT_EQ(OpenDevices(), 1u);
   form.Close();
   ASSERT_FALSE(form.HandleAllocated());
-  PumpMessages(1500);
+  // Three times what the first open took on this machine, now: an open started again would be done by then.
+  PumpMessages(static_cast<DWORD>(3 * openTook));
   EXPECT_EQ(OpenDevices(), 0u);
   EXPECT_EQ(MovieList.size(), 2u);
   EXPECT_EQ(form.MovieIndex(), 0);

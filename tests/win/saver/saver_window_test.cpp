@@ -6,8 +6,13 @@
 // After windows.h, which it builds on.
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "settings/settings_file.h"
@@ -43,6 +48,20 @@ bool PumpUntil(TDone done, std::chrono::milliseconds limit) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  return true;
+}
+
+// Lets the message loop of the thread behind a window of another process come round many times: each sent message
+// returns only once that loop takes messages again, so what was posted to it before has been handled, and its
+// timers (the movement poll ticks every millisecond) have come due between the turns. False when it stopped
+// answering (the window is gone).
+bool LetItsLoopTurn(HWND window) {
+  for (int turn = 0; turn < 50; ++turn) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return false;
+    // Our own loop meanwhile: the preview's host is ours, and a timer is due after a millisecond at least.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(2));
   }
   return true;
 }
@@ -125,7 +144,8 @@ TEST(SaverWindow, CoversTheVirtualScreenOnTopAndClosesOnAKey) {
   EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
 
   PostMessageW(saver, WM_KEYDOWN, VK_SPACE, 0);
-  EXPECT_TRUE(run.WaitExit(15000));
+  ASSERT_TRUE(run.WaitExit(15000));
+  EXPECT_EQ(run.ExitCode(), 0u);
 }
 
 // Any key or mouse button ends the saver, the side buttons too, and so it does when the host handle of the
@@ -183,8 +203,8 @@ TEST(SaverWindow, SettingsThatAreNoColourShowTheErrorBoxAndEndCleanly) {
   HWND box = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (box = MessageBoxOf(run.ProcessId())) != nullptr || !run.Running(); }, 30s));
   ASSERT_NE(box, nullptr) << "no error box; the process ended with " << run.ExitCode();
-  // The box stays until it is answered: the close asked for meanwhile did not end the process under it.
-  PumpUntil([] { return false; }, 500ms);
+  // The box stays until it is answered: the close the poll asks for meanwhile does not end the process under it.
+  EXPECT_TRUE(LetItsLoopTurn(box)) << "the box went";
   EXPECT_TRUE(run.Running());
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(run.WaitExit(15000)) << "the saver went on after the error box";
@@ -222,11 +242,12 @@ TEST(SaverWindow, PreviewIsAChildOfTheHostAndEndsWithIt) {
   POINT p{};
   GetCursorPos(&p);
   SetCursorPos(p.x + 40, p.y + 40);
-  PumpUntil([] { return false; }, 1500ms);
+  EXPECT_TRUE(LetItsLoopTurn(child)) << "the preview's window went";
   EXPECT_TRUE(run.Running());
 
   DestroyWindow(host.release());
-  EXPECT_TRUE(run.WaitExit(1000)) << "the preview outlived its host by more than a second";
+  ASSERT_TRUE(run.WaitExit(30000)) << "the preview outlived its host";
+  EXPECT_EQ(run.ExitCode(), 0u);
 }
 
 // The processes the given one started that are still running.
@@ -250,9 +271,73 @@ bool AnyRunning(const std::vector<DWORD>& processes) {
   return false;
 }
 
+// What the processes of this session send with OutputDebugString while no debugger is attached to them, read as a
+// debug viewer reads it: from the system's one shared buffer, handed over through its two events.
+class TDebugOutput {
+ public:
+  TDebugOutput() {
+    FBufferReady = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
+    FDataReady = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
+    FMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSize, L"DBWIN_BUFFER");
+    if (FMapping != nullptr) FView = static_cast<const char*>(MapViewOfFile(FMapping, FILE_MAP_READ, 0, 0, kSize));
+    if (FBufferReady != nullptr && FDataReady != nullptr && FView != nullptr) FListener = std::thread([this] { Listen(); });
+  }
+  ~TDebugOutput() {
+    FStop = true;
+    if (FListener.joinable()) FListener.join();
+    if (FView != nullptr) UnmapViewOfFile(FView);
+    for (HANDLE h : {FMapping, FDataReady, FBufferReady}) {
+      if (h != nullptr) CloseHandle(h);
+    }
+  }
+  TDebugOutput(const TDebugOutput&) = delete;
+  TDebugOutput& operator=(const TDebugOutput&) = delete;
+
+  bool Listening() const { return FListener.joinable(); }
+
+  // Whether one of the processes sent a text holding the given one.
+  bool Sent(const std::vector<DWORD>& processes, const std::string& part) {
+    std::lock_guard<std::mutex> lock(FLock);
+    for (const auto& [process, text] : FTexts) {
+      for (const DWORD p : processes) {
+        if (p == process && text.find(part) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr DWORD kSize = 4096;
+
+  void Listen() {
+    while (!FStop) {
+      SetEvent(FBufferReady);
+      if (WaitForSingleObject(FDataReady, 100) != WAIT_OBJECT_0) continue;
+      DWORD process = 0;
+      std::memcpy(&process, FView, sizeof process);
+      const char* text = FView + sizeof process;
+      std::string copy(text, strnlen(text, kSize - sizeof process));
+      std::lock_guard<std::mutex> lock(FLock);
+      FTexts.emplace_back(process, std::move(copy));
+    }
+  }
+
+  HANDLE FBufferReady = nullptr;
+  HANDLE FDataReady = nullptr;
+  HANDLE FMapping = nullptr;
+  const char* FView = nullptr;
+  std::atomic<bool> FStop{false};
+  std::mutex FLock;
+  std::vector<std::pair<DWORD, std::string>> FTexts;
+  std::thread FListener;
+};
+
 // A first file whose open never returns (a named pipe held open by a writer that writes nothing) is tried in a helper
-// process: the saver still ends on a key within a second, the preview with its host, and the helper goes with them.
+// process: the saver still ends on a key while the helper tries it, the preview with its host, and the helper goes
+// with them.
 TEST(SaverWindow, AFileWhoseOpenNeverReturnsHoldsNothingUp) {
+  TDebugOutput debugOutput;
+  ASSERT_TRUE(debugOutput.Listening()) << "the system's debug output cannot be read";
   for (const bool preview : {false, true}) {
     SCOPED_TRACE(preview ? "preview" : "saver");
     TSaverRun run("MovieFiles=" + Movie("fifo.mpg") + "," + Movie("long.avi") + "\r\n");
@@ -273,17 +358,29 @@ TEST(SaverWindow, AFileWhoseOpenNeverReturnsHoldsNothingUp) {
       ASSERT_TRUE(run.Start("/s"));
       ASSERT_TRUE(PumpUntil([&] { return (window = run.MainWindow()) != nullptr; }, 30s));
     }
+    // The helper says which file it was handed before it tries it: the key or the host's end comes once the pipe
+    // is in the helper's hands, not while the helper started ahead still waits for a file.
     std::vector<DWORD> helpers;
-    ASSERT_TRUE(PumpUntil([&] { return !(helpers = ChildProcesses(run.ProcessId())).empty(); }, 8s))
-        << "no helper tries the first file";
-    // Well within the helper's 10 s for the pipe: the key or the host's end comes while the pipe is being tried.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          helpers = ChildProcesses(run.ProcessId());
+          return debugOutput.Sent(helpers, "trial-open: " + Movie("fifo.mpg"));
+        },
+        30s))
+        << "the pipe never reached a helper";
+    const auto acted = std::chrono::steady_clock::now();
     if (preview) {
       DestroyWindow(host.release());
     } else {
       PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
     }
-    EXPECT_TRUE(run.WaitExit(1000)) << "still running a second after the key or the host's end";
+    ASSERT_TRUE(run.WaitExit(30000)) << "still running after the key or the host's end";
+    const auto took = std::chrono::steady_clock::now() - acted;
+    // Before the helper's 10 s for the pipe could have been up: the end waited for nothing of the helper's.
+    EXPECT_LT(took, 10s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_EQ(run.ExitCode(), 0u);
+    EXPECT_FALSE(debugOutput.Sent(helpers, "trial-open: " + Movie("long.avi")))
+        << "the pipe's trial was over before the end: the next file was tried";
     EXPECT_FALSE(AnyRunning(helpers)) << "a helper outlived the saver";
   }
 }

@@ -301,6 +301,17 @@ TEST(SettingsFileSave, KeepsTheRulesAndAttributesOfTheFileItReplaces) {
   }
   ASSERT_EQ(everybodyMay & FILE_WRITE_DATA, static_cast<ACCESS_MASK>(FILE_WRITE_DATA))
       << "the rule given to the file could not be read back";
+  // The control: a file made new in that folder, as a save that carried nothing over would make, has other rules
+  // and neither attribute. Where it had the same, the checks after the save could not tell the two apart.
+  {
+    const std::string fresh = dir.File("fresh.ini");
+    WriteBytes(fresh, kContent);
+    const auto freshRules = AllowedRules(fresh);
+    const DWORD freshAttributes = GetFileAttributesA(fresh.c_str());
+    DeleteFileA(fresh.c_str());
+    ASSERT_NE(freshRules, before) << "a new file in the folder gets the rules given to the old one by itself";
+    ASSERT_EQ(freshAttributes & FILE_ATTRIBUTE_HIDDEN, 0u) << "a new file in the folder is hidden by itself";
+  }
 
   TMemIniFile ini(file);
   ini.WriteText("UserName=taro", "MovieFiles", "b.avi");

@@ -1,7 +1,7 @@
-// Plays one file with TMfPlayer in a window of its own and prints what it saw, one "key value" a line, ending
-// with "done". The media tests run it as a process of its own per case: under Wine 8 a process that has shown
-// Media Foundation video dies with a segmentation fault after its end, which would take the test binary's exit
-// status with it.
+// Plays one file with TMfPlayer in a window of its own and prints what it saw, one "key value" a line. Once its
+// window and player are gone and the sessions shut down on threads of their own have ended (or its wait for
+// them is over), it prints "shutdowns" (how many ran on threads of their own), "shutdowns_left" (1 when one was
+// still running) and "done", and returns 0: the exit status tells whether anything crashed in the teardown.
 //   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays>
 #include <windows.h>
 // After windows.h, which they build on.
@@ -27,10 +27,8 @@ constexpr UINT_PTR kLookTimer = 1;
 constexpr UINT_PTR kDeadlineTimer = 2;
 constexpr UINT_PTR kQuietTimer = 3;
 constexpr UINT_PTR kResumeTimer = 4;
-// repeat: the count after the last play waits for the closed session's shutdown, which a play that ended by
-// itself runs on a thread of its own.
-constexpr UINT_PTR kSettleTimer = 5;
-constexpr UINT kSettleMs = 1500;
+// The wait for the shutdowns on threads of their own: far more than they take, which is milliseconds.
+constexpr DWORD kShutdownWaitMs = 20000;
 
 void Say(const char* key, long long value) {
   std::printf("%s %lld\n", key, value);
@@ -63,8 +61,6 @@ TProbe* Probe = nullptr;
 
 void Finish() {
   Probe->Player.reset();
-  std::printf("done\n");
-  std::fflush(stdout);
   DestroyWindow(Probe->Window);
 }
 
@@ -158,7 +154,11 @@ void Notified(UINT value) {
     Probe->Player->Close();
     Say("plays", Probe->Played);
     Say("notify", value);
-    SetTimer(Probe->Window, kSettleTimer, kSettleMs, nullptr);
+    // The count after the last play once the closed sessions are gone, the last one's shutdown included.
+    Say("events_after_first", Probe->EventsAfterFirst);
+    Say("shutdowns_left_before_count", TMfPlayer::FinishShutdowns(kShutdownWaitMs) ? 0 : 1);
+    Say("events_after_last", EventHandles());
+    Finish();
     return;
   }
   Say("notify", value);
@@ -189,8 +189,8 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
         }
         if (Probe->Player && Probe->Player->HasVideo()) {
           const long long colour = ScreenColour();
-          // The window's own white is no picture.
-          if (colour != 0xFFFFFF) {
+          // The probe window's white is no picture, nor the picture window's black before the first frame.
+          if (colour != 0xFFFFFF && colour != 0x000000) {
             if (Probe->FirstColour < 0) {
               Probe->FirstColour = colour;
               Probe->FirstPosition = Probe->Player->Position();
@@ -198,11 +198,6 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
             Probe->Colour = colour;
           }
         }
-      } else if (wParam == kSettleTimer) {
-        KillTimer(window, kSettleTimer);
-        Say("events_after_first", Probe->EventsAfterFirst);
-        Say("events_after_last", EventHandles());
-        Finish();
       } else if (wParam == kResumeTimer) {
         KillTimer(window, kResumeTimer);
         Say("paused_at", Probe->PausedAt);
@@ -281,5 +276,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     DispatchMessageW(&msg);
   }
   LocalFree(argv);
+  Say("shutdowns", TMfPlayer::ShutdownsStarted());
+  Say("shutdowns_left", TMfPlayer::FinishShutdowns(kShutdownWaitMs) ? 0 : 1);
+  std::printf("done\n");
+  std::fflush(stdout);
   return 0;
 }
