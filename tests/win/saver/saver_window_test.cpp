@@ -191,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TEnding{"MiddleButton", "/s", WM_MBUTTONDOWN, MK_MBUTTON},
                       TEnding{"SideButton1", "/s", WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON1, XBUTTON1)},
                       TEnding{"SideButton2", "/s", WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2)},
-                      TEnding{"HostHandleOfNoWindow", "/s 123", WM_KEYDOWN, VK_SPACE}),
+                      // Wine reads a number below 0x10000 as an index into its table of windows, whichever process
+                      // made them: "123" named another test's window now and then. Below 0x20 no window is indexed.
+                      TEnding{"HostHandleOfNoWindow", "/s 1", WM_KEYDOWN, VK_SPACE}),
     [](const ::testing::TestParamInfo<TEnding>& param) { return std::string(param.param.Name); });
 
 // A "Color" that is no colour stops the start-up with the error box. Its message loop delivers the movement
