@@ -38,10 +38,10 @@ void TMovieChooser::Open() {
   if (!FHost.FileExists(FFileName)) throw ENoMovie("no file " + FFileName);
   FWanted = FFileName;
   const auto known = FWays.find(FWanted);
-  if (known != FWays.end() &&
-      (known->second == TWay::wNone || known->second == TWay::wTriedOpened || known->second == TWay::wTriedFailed)) {
-    // Known not to open, or tried ahead for this very open (while the movie before it played) and not opened
-    // since: the outcome must still come later than this call.
+  if (known != FWays.end() && known->second != TWay::wMci) {
+    // Known not to open, tried ahead for this very open (while the movie before it played) and not opened since,
+    // or the second player's: its open never holds the window, and a trial through MCI says nothing of it. The
+    // outcome must still come later than this call.
     FState = TState::stPosted;
     FHost.PostDeliver();
   } else if (FTrialFile == FWanted) {
@@ -100,7 +100,7 @@ void TMovieChooser::Learn(const std::string& file, TTrialResult result) {
   // The way was settled by an earlier open and keeps the unit of its stored position; this trial only says
   // whether that way still opens the file now.
   FFreshTrial = file;
-  FFreshOpens = known->second == TWay::wMci ? result == trOpened : result != trRefused;
+  FFreshOpens = result == trOpened;
 }
 
 void TMovieChooser::TrialLost() {
@@ -168,11 +168,7 @@ void TMovieChooser::Proceed() {
       }
       return;
     case TWay::wSecond:
-      if (fresh) {
-        OpenWithSecond();
-      } else {
-        Finish(false);
-      }
+      OpenWithSecond();
       return;
     case TWay::wNone:
       Finish(false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -152,14 +154,16 @@ TEST_F(ChooserTest, TheHelpersAnswerDecidesTheWayOfTheFileForTheRun) {
     TTrialResult Answer;
     TLog FirstPass;  // after the trial's answer
     bool Opened;
-    TLog LaterPass;  // tried again, then opened the way found first; nothing for a file that never opened
+    // An MCI file tried again, then opened the way found first; the second player's opened there at once;
+    // nothing for a file that never opened.
+    TLog LaterPass;
   } cases[] = {
       {"movie.avi", trOpened, {"mci open movie.avi"}, true, {"mci close", "trial movie.avi", "mci open movie.avi"}},
       {"phone.mp4",
        trFailed,
        {"second open phone.mp4"},
        true,
-       {"second close", "trial phone.mp4", "second open phone.mp4"}},
+       {"second close", "second open phone.mp4"}},
       {"webm.webm", trFailed, {"second open webm.webm"}, false, {}},
       {"bad.avi", trRefused, {}, false, {}},
   };
@@ -203,9 +207,6 @@ TEST_F(ChooserTest, AFileThatOpenedBeforeIsTriedAgainAndItsTrialDecidesThisOpen)
       {"movie.avi", trOpened, trFailed, true, {"trial movie.avi"}},
       {"movie.avi", trOpened, trRefused, true, {"trial movie.avi"}},
       {"movie.avi", trOpened, trOpened, false, {"trial movie.avi", "abandon helper"}},
-      // MCI refuses the second player's files: only a refusal of its headers keeps it from the second player.
-      {"phone.mp4", trFailed, trRefused, true, {"trial phone.mp4"}},
-      {"phone.mp4", trFailed, trFailed, false, {"trial phone.mp4", "abandon helper"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + (c.Answers ? " answered" : " hung"));
@@ -230,6 +231,26 @@ TEST_F(ChooserTest, AFileThatOpenedBeforeIsTriedAgainAndItsTrialDecidesThisOpen)
     EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
     EXPECT_FALSE(chooser.IsOpen());
   }
+}
+
+// The second player opens by itself, under its own deadline, and MCI refuses its files anyway: a trial in the
+// helper would say nothing of its next open.
+TEST_F(ChooserTest, AFileOfTheSecondPlayerOpensThereAgainWithoutATrial) {
+  Second.Opens = {"phone.mp4"};
+  Open("phone.mp4");
+  Chooser.TrialAnswered(trFailed);
+  Second.Complete();
+  Chooser.Close();
+  TakeLog();
+
+  Open("phone.mp4");
+  EXPECT_EQ(Outcomes.size(), 1u) << "an outcome from inside Open";
+  Deliver();
+  Second.Complete();
+  EXPECT_EQ(TakeOutcomes(), (std::vector<bool>{true, true}));
+  const TLog later = TakeLog();
+  EXPECT_EQ(std::count(later.begin(), later.end(), std::string("trial phone.mp4")), 0) << "tried again in the helper";
+  EXPECT_TRUE(Chooser.IsOpen());
 }
 
 TEST_F(ChooserTest, WithoutASecondPlayerWhatMciRefusesIsDropped) {
