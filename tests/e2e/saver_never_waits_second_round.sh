@@ -7,11 +7,16 @@
 . "$(dirname "${BASH_SOURCE[0]}")/never_waits.bash"
 dir=$(e2e_workdir)
 trap 'saver_cleanup; nw_release; rm -rf "$dir"' EXIT
+# After the whole suite had run in this prefix, the green movie of this run did not follow, twice in a row, and
+# did again with a new Wine server: what the runs before leave in the server is not this test's to inherit.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 
 # An MPEG: its device's read of a named pipe waits for ever, where the AVI device gives up at once.
 ffmpeg -v error -y -nostdin -f lavfi -i "color=c=red:size=160x120:rate=25:duration=2" -c:v mpeg1video -f mpeg \
   "$dir/red-source.mpg"
-saver_movie "$dir/green.avi" green 2
+# Long enough that a sampler on a loaded machine cannot miss it between two looks.
+saver_movie "$dir/green.avi" green 5
 w=$(saver_winpath "$dir")
 saver_ini "$dir" "MovieFiles=$w\\red.mpg,$w\\green.avi" "Color=clWhite"
 
