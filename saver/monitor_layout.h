@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/vel_dialogs.h"  // TScreenRect: a monitor, the virtual screen, or an area of the saver window
 #include "saver/placement.h"
 
 // The "Monitors" key: 0 each monitor its own movie, 1 the same movie on every monitor, 2 one movie over all.
@@ -19,15 +20,6 @@ using enum TMonitorMode;
 
 // The key's number as a mode; anything outside 0 to 2 reads as each monitor its own movie.
 TMonitorMode MonitorModeFromInt(std::int32_t value);
-
-// A rectangle in desktop coordinates (a monitor, the virtual screen) or in the saver window's.
-struct TScreenRect {
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-  friend bool operator==(const TScreenRect&, const TScreenRect&) = default;
-};
 
 struct TMonitor {
   TScreenRect Bounds;  // desktop coordinates; a monitor left of or above the primary has negative ones
