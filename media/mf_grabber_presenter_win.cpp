@@ -170,10 +170,20 @@ bool TMfGrabberPresenter::CreateOutput(IMFActivate** sink) noexcept {
   FVideo = FFrames->MakeWindow(FDisplay);
   const TMfApi& api = Api();
   TComRef<IMFMediaType> frames;
-  return FVideo != nullptr && SUCCEEDED(api.CreateMediaType(frames.put())) &&
-         SUCCEEDED(frames->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video)) &&
-         SUCCEEDED(frames->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_RGB32)) &&
-         SUCCEEDED(api.CreateSampleGrabberSinkActivate(frames.get(), FFrames, sink));
+  if (FVideo == nullptr || FAILED(api.CreateMediaType(frames.put())) ||
+      FAILED(frames->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video)) ||
+      FAILED(frames->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_RGB32))) {
+    return false;
+  }
+  // From the video processor: the picture alone, upright, in square pixels and whole frames (deinterlaced).
+  if (FDelivered.Width > 0 && FDelivered.Height > 0 &&
+      (FAILED(MFSetAttributeSize(frames.get(), MF_MT_FRAME_SIZE, static_cast<UINT32>(FDelivered.Width),
+                                 static_cast<UINT32>(FDelivered.Height))) ||
+       FAILED(MFSetAttributeRatio(frames.get(), MF_MT_PIXEL_ASPECT_RATIO, 1, 1)) ||
+       FAILED(frames->SetUINT32(MF_MT_INTERLACE_MODE, MFVideoInterlace_Progressive)))) {
+    return false;
+  }
+  return SUCCEEDED(api.CreateSampleGrabberSinkActivate(frames.get(), FFrames, sink));
 }
 
 void TMfGrabberPresenter::TopologyReady(IMFMediaSession* session, const TMfPicture& picture, bool upright) noexcept {
@@ -181,6 +191,7 @@ void TMfGrabberPresenter::TopologyReady(IMFMediaSession* session, const TMfPictu
   // The grabber's own layout as agreed; the source's frame size where the session does not tell it.
   UINT32 width = 0, height = 0;
   INT32 stride = 0;
+  TMfArea aperture;
   TComRef<IMFTopology> topology;
   WORD nodes = 0;
   if (SUCCEEDED(session->GetFullTopology(MFSESSION_GETFULLTOPOLOGY_CURRENT, 0, topology.put())) &&
@@ -204,11 +215,17 @@ void TMfGrabberPresenter::TopologyReady(IMFMediaSession* session, const TMfPictu
       }
       UINT32 stored = 0;
       if (SUCCEEDED(type->GetUINT32(MF_MT_DEFAULT_STRIDE, &stored))) stride = static_cast<INT32>(stored);
+      aperture = ReadAperture(type.get());
     }
   }
-  const TMfArea area = DrawnArea(picture, upright, TMfSize{static_cast<int>(width), static_cast<int>(height)});
-  // Without a stride of its own the layout is Media Foundation's default for RGB: top down, rows unpadded.
-  if (stride == 0) stride = (area.X + area.Width) * 4;
+  const TMfSize delivered{static_cast<int>(width), static_cast<int>(height)};
+  const TMfArea area = DrawnArea(picture, upright, delivered, aperture);
+  // Without a stride of its own the layout is Media Foundation's default for RGB: top down, rows unpadded, each
+  // the frame's whole width (the padding's columns too).
+  if (stride == 0) {
+    const TMfSize frame = delivered.Width > 0 ? delivered : upright ? TurnedFrameSize(picture) : picture.Frame;
+    stride = (frame.Width > area.X + area.Width ? frame.Width : area.X + area.Width) * 4;
+  }
   FFrames->SetFormat(area, stride);
 }
 

@@ -17,6 +17,7 @@ class TMfGrabberPresenter final : public TMfPresenter {
   explicit TMfGrabberPresenter(HWND display) noexcept : FDisplay(display) {}
   ~TMfGrabberPresenter() override;
 
+  void SetDeliveredSize(TMfSize size) noexcept override { FDelivered = size; }
   bool CreateOutput(IMFActivate** sink) noexcept override;
   void TopologyReady(IMFMediaSession* session, const TMfPicture& picture, bool upright) noexcept override;
   void Place(const RECT& rect) noexcept override;
@@ -26,6 +27,7 @@ class TMfGrabberPresenter final : public TMfPresenter {
   class TFrames;
 
   HWND FDisplay;
+  TMfSize FDelivered;
   // The current (or last) movie's picture window inside FDisplay.
   HWND FVideo = nullptr;
   // What the picture window shows; shared with the system's threads that deliver frames.

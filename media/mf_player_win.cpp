@@ -50,7 +50,8 @@ constexpr std::int64_t kOverrunLimit = 2 * 10000000LL;
 // The topology attribute that lets the loader try every type a source offers (mfidl.h of mingw-w64 lacks it).
 constexpr GUID kEnumerateSourceTypes = {0x6248c36d, 0x5d0b, 0x4f40, {0xa0, 0xbb, 0xb0, 0xb3, 0x05, 0xf7, 0x76, 0x98}};
 
-// The system's video processor (Windows 8 on): it turns a picture upright as its type's rotation says.
+// The system's video processor (Windows 8 on): it converts any decoder's frames (10-bit P010 too, which the
+// colour converter does not take), deinterlaces them, cuts out the display aperture and turns the picture upright.
 constexpr GUID kNotifyProcessor = {0x88753b26, 0x5b24, 0x49bd, {0xb2, 0xe7, 0x0c, 0x44, 0x5c, 0x78, 0xc9, 0x82}};
 
 std::int32_t ToMs(std::int64_t hundredNs) { return static_cast<std::int32_t>(hundredNs / 10000); }
@@ -428,18 +429,7 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
       if (major == MFMediaType_Video && !FHasVideo) {
         FHasVideo = true;
         TComRef<IMFMediaType> type;
-        UINT32 width = 0, height = 0, num = 1, den = 1;
-        if (SUCCEEDED(handler->GetCurrentMediaType(type.put())) &&
-            SUCCEEDED(MFGetAttributeSize(type.get(), MF_MT_FRAME_SIZE, &width, &height))) {
-          FPicture.Frame = {static_cast<int>(width), static_cast<int>(height)};
-          if (SUCCEEDED(MFGetAttributeRatio(type.get(), MF_MT_PIXEL_ASPECT_RATIO, &num, &den))) {
-            FPicture.AspectX = num;
-            FPicture.AspectY = den;
-          }
-        }
-        // Phone videos are stored sideways, with the turn that shows them upright in their type.
-        UINT32 rotation = 0;
-        if (type && SUCCEEDED(type->GetUINT32(MF_MT_VIDEO_ROTATION, &rotation))) FPicture.Rotation = rotation % 360;
+        if (SUCCEEDED(handler->GetCurrentMediaType(type.put()))) FPicture = ReadPicture(type.get());
       } else if (major == MFMediaType_Audio) {
         FHasAudio = true;
       }
@@ -460,8 +450,12 @@ IMFTopologyNode* TMfPlayer::UprightNode() noexcept {
   TComRef<IMFTransform> processor;
   TComRef<IMFVideoProcessorControl> control;
   TComRef<IMFTopologyNode> node;
+  // Only the part of the decoded frames that is the picture: never the decoder's padding to whole blocks.
+  const TMfArea area = DisplayArea(FPicture);
+  RECT from{area.X, area.Y, area.X + area.Width, area.Y + area.Height};
   if (FAILED(CoCreateInstance(kNotifyProcessor, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(processor.put()))) ||
       FAILED(processor->QueryInterface(IID_PPV_ARGS(control.put()))) || FAILED(control->SetRotation(ROTATION_NORMAL)) ||
+      (area.Width > 0 && area.Height > 0 && FAILED(control->SetSourceRectangle(&from))) ||
       FAILED(Api().CreateTopologyNode(MF_TOPOLOGY_TRANSFORM_NODE, node.put())) ||
       FAILED(node->SetObject(processor.get()))) {
     return nullptr;
@@ -479,6 +473,9 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
   FDescriptor->GetStreamDescriptorCount(&count);
   bool branches = false;
   bool videoAdded = false;
+  FUpright = false;
+  // The video branch's processor, or none.
+  TComRef<IMFTopologyNode> upright;
   for (DWORD i = 0; i < count; ++i) {
     BOOL selected = FALSE;
     TComRef<IMFStreamDescriptor> stream;
@@ -490,6 +487,13 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     if (selected && major == MFMediaType_Audio && withAudio) {
       api.CreateAudioRendererActivate(sink.put());
     } else if (selected && major == MFMediaType_Video && !videoAdded) {
+      // The video processor where the system has one it lets us steer (Windows 8 on): it takes every decoder's
+      // frames, interlaced and 10-bit ones too, and delivers the picture upright at its natural size. Elsewhere
+      // (Windows 7; Wine, whose processor has no control interface) the loader's own converter.
+      upright.reset();
+      if (!FProcessorDropped) *upright.put() = UprightNode();
+      FUpright = static_cast<bool>(upright);
+      FPresenter->SetDeliveredSize(FUpright ? TurnedFrameSize(FPicture) : TMfSize{});
       // Each movie draws into a window of its own inside the display window, gone with its close: nothing of
       // the display window's own painting is taken over, and an MCI movie after this one shows there as before.
       FHasOutput = true;
@@ -516,12 +520,11 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     source->SetUnknown(MF_TOPONODE_STREAM_DESCRIPTOR, stream.get());
     output->SetObject(sink.get());
     if (FAILED(topology->AddNode(source.get())) || FAILED(topology->AddNode(output.get()))) return false;
-    TComRef<IMFTopologyNode> upright;
-    if (major == MFMediaType_Video && FPicture.Rotation != 0) *upright.put() = UprightNode();
-    if (upright) {
-      FUpright = SUCCEEDED(topology->AddNode(upright.get())) && SUCCEEDED(source->ConnectOutput(0, upright.get(), 0)) &&
-                 SUCCEEDED(upright->ConnectOutput(0, output.get(), 0));
-      if (!FUpright) return false;
+    if (major == MFMediaType_Video && upright) {
+      if (FAILED(topology->AddNode(upright.get())) || FAILED(source->ConnectOutput(0, upright.get(), 0)) ||
+          FAILED(upright->ConnectOutput(0, output.get(), 0))) {
+        return false;
+      }
     } else if (FAILED(source->ConnectOutput(0, output.get(), 0))) {
       return false;
     }
@@ -552,6 +555,12 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
         // In a session of its own: Wine's session, once a topology failed, never starts the next one.
         if (FHasVideo && FHasAudio && !FAudioDropped) {
           FAudioDropped = true;
+          if (RestartWithoutSound()) return;
+        }
+        // Then without the video processor, the newest part of the picture's path: the loader's own converter
+        // shows what it can take.
+        if (FUpright && !FProcessorDropped) {
+          FProcessorDropped = true;
           if (RestartWithoutSound()) return;
         }
         Opened(false);
@@ -644,7 +653,7 @@ void TMfPlayer::Close() noexcept {
   }
   FNotifyPending = false;
   FState = stClosed;
-  FHasVideo = FHasAudio = FAudioDropped = false;
+  FHasVideo = FHasAudio = FAudioDropped = FProcessorDropped = false;
   FPicture = TMfPicture{};
   FUpright = false;
   FLength = 0;

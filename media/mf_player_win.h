@@ -13,6 +13,15 @@
 // This class runs the session and its events; the picture reaches the screen through a presenter
 // (media/mf_presenter_win.h), and its size and shape come from portable arithmetic (media/mf_picture.h).
 //
+// The video branch: on Windows 8 and later the system's video processor stands before the presenter's sink,
+// steered through its control interface: it takes every decoder's frames (10-bit P010 and interlaced ones too,
+// which the colour converter does not take), cuts out the display aperture and turns the picture upright, and
+// delivers it at its natural size. Where the system has no such processor (Windows 7) or it has no control
+// interface (Wine 8: its processor answers E_NOINTERFACE; its MP4 source reports every rotation as 0 and no
+// aperture, and its decoder delivers RGB32 frames of the picture's own size), the topology loader converts the
+// frames itself and the presenter cuts out the aperture. A topology with the processor that fails is tried
+// again without it (after a try without sound), so a processor that refuses a movie costs only its turn.
+//
 // mfplat.dll and mf.dll are loaded at run time from the system folder only (media/mf_support_win.h): editions
 // without Media Foundation ("N" editions) still start the program, which then plays what MCI plays.
 //
@@ -90,7 +99,8 @@ class TMfPlayer {
   void SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept;
   bool BuildTopology(bool withAudio) noexcept;
   bool RestartWithoutSound() noexcept;
-  // A node that turns the picture upright, or nullptr where the system has no processor that does.
+  // A node of the system's video processor, set to cut out the picture and turn it upright, or nullptr where the
+  // system has no processor that takes that control.
   IMFTopologyNode* UprightNode() noexcept;
   void Opened(bool ok) noexcept;
   void Ended() noexcept;
@@ -120,7 +130,9 @@ class TMfPlayer {
   bool FHasVideo = false;
   bool FHasAudio = false;
   bool FAudioDropped = false;
-  // The picture as the source stores it, and whether the session turns it upright as its rotation says.
+  bool FProcessorDropped = false;
+  // The picture as the source stores it, and whether the video processor delivers it (upright, at its natural
+  // size).
   TMfPicture FPicture;
   bool FUpright = false;
   std::int64_t FLength = 0;  // 100 ns

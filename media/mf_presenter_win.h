@@ -26,12 +26,17 @@ class TMfPresenter {
   TMfPresenter(const TMfPresenter&) = delete;
   TMfPresenter& operator=(const TMfPresenter&) = delete;
 
+  // Given before each CreateOutput: the frame size the topology's video processor delivers the picture at
+  // (upright, square pixels, progressive), which the sink is to ask for; {0, 0} where no processor is in the
+  // topology and the sink takes the decoder's frames as they come.
+  virtual void SetDeliveredSize(TMfSize size) noexcept = 0;
   // A new movie's output: its picture window inside the display window, hidden until placed, and the activation
   // of the sink the topology's video output node takes (one reference, the caller's). The previous movie's
   // output is dropped first. False: this presenter cannot show the movie.
   virtual bool CreateOutput(IMFActivate** sink) noexcept = 0;
-  // The session has resolved the topology: the presenter takes what its sink agreed. The picture is the source's,
-  // and upright says whether the topology turns it as its rotation says.
+  // The session has resolved the topology: the presenter takes what its sink agreed. The picture is the source's;
+  // upright says whether the frames come from the video processor (turned as the rotation says, cut to the
+  // display aperture, at the size given to SetDeliveredSize).
   virtual void TopologyReady(IMFMediaSession* session, const TMfPicture& picture, bool upright) noexcept = 0;
   // Places the picture window at x, y, width, height inside the display window (MCI's form) and shows it.
   virtual void Place(const RECT& rect) noexcept = 0;

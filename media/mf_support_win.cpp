@@ -38,6 +38,35 @@ const TMfApi& Api() {
   return api;
 }
 
+TMfArea ReadAperture(IMFMediaType* type) noexcept {
+  for (const GUID& key : {MF_MT_MINIMUM_DISPLAY_APERTURE, MF_MT_GEOMETRIC_APERTURE}) {
+    MFVideoArea area{};
+    UINT32 size = 0;
+    if (SUCCEEDED(type->GetBlob(key, reinterpret_cast<UINT8*>(&area), sizeof area, &size)) && size == sizeof area &&
+        area.Area.cx > 0 && area.Area.cy > 0) {
+      // The offsets' fractions are left out: pictures start at whole pixels.
+      return {area.OffsetX.value, area.OffsetY.value, static_cast<int>(area.Area.cx), static_cast<int>(area.Area.cy)};
+    }
+  }
+  return {};
+}
+
+TMfPicture ReadPicture(IMFMediaType* type) noexcept {
+  TMfPicture picture;
+  UINT32 width = 0, height = 0, num = 0, den = 0, rotation = 0;
+  if (SUCCEEDED(MFGetAttributeSize(type, MF_MT_FRAME_SIZE, &width, &height))) {
+    picture.Frame = {static_cast<int>(width), static_cast<int>(height)};
+  }
+  picture.Aperture = ReadAperture(type);
+  if (SUCCEEDED(MFGetAttributeRatio(type, MF_MT_PIXEL_ASPECT_RATIO, &num, &den))) {
+    picture.AspectX = num;
+    picture.AspectY = den;
+  }
+  // Phone videos are stored sideways, with the turn that shows them upright in their type.
+  if (SUCCEEDED(type->GetUINT32(MF_MT_VIDEO_ROTATION, &rotation))) picture.Rotation = rotation % 360;
+  return picture;
+}
+
 HINSTANCE ModuleInstance() noexcept { return GetModuleHandleW(nullptr); }
 
 void RegisterOnce(const wchar_t* name, WNDPROC proc, HBRUSH background) noexcept {

@@ -12,6 +12,7 @@
 
 #include <utility>
 
+#include "media/mf_picture.h"
 #include "toolkit/handles_win.h"
 
 namespace cinelle::mf {
@@ -73,6 +74,12 @@ template <typename T>
 void ReleaseInto(T*& p) noexcept {
   if (p) std::exchange(p, nullptr)->Release();
 }
+
+// What a video type says of its picture: frame size, display aperture, pixel aspect ratio and rotation. What
+// the type does not say keeps TMfPicture's defaults.
+TMfPicture ReadPicture(IMFMediaType* type) noexcept;
+// The type's display aperture: the minimum display aperture, else the geometric one; width 0 when it has none.
+TMfArea ReadAperture(IMFMediaType* type) noexcept;
 
 HINSTANCE ModuleInstance() noexcept;
 

@@ -2,7 +2,7 @@
 # Movies MCI has no device for play through Media Foundation: H.264 in MP4, MOV and MKV and HEVC in MP4 show in
 # order, pass after pass, and beside MCI's AVI and MPEG in one list; an MP4 resumed where the last run stopped
 # shows its second half first; a sound-only M4A with no picture, played through before it is opened again;
-# damaged MP4s dropped without a hang; a key ends the saver while an open is pending. An AVI and an MPEG alone
+# damaged MP4s dropped without a hang; a 10-bit HEVC MP4 played or dropped, the next movie following; a key ends the saver while an open is pending. An AVI and an MPEG alone
 # load no Media Foundation, against an MP4 that does. Every colour is read from the screen, and every run ends
 # with exit code 0.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
@@ -94,6 +94,25 @@ seq=$(saver_watch 60 '(YRGB){2}')
 echo "mixed list: colours seen $seq"
 [ "$seq" = YRGBYRGB ] || e2e_fail "expected the AVI, MP4, MPEG and MKV in order twice; saw '$seq'"
 end_run "mixed list"
+
+# A 10-bit HEVC MP4 (blue) plays where the system decodes it, or is dropped as any file that does not open, and
+# the next movie follows either way: blue, red, green or red, green, pass after pass. Wine 8's source refuses it
+# (MF_E_UNSUPPORTED_BYTESTREAM_TYPE) at once, within the open deadline.
+saver_ini "$dir" "MovieFiles=$w\\main10.mp4,$w\\h264.mp4,$w\\h264.mov" "Color=clWhite"
+saver_start "$dir"
+seq=$(saver_watch 60 '^B?RGB?RG')
+main10=$(opens | awk '$2 == "main10.mp4" {print $1; exit}')
+next=$(opens | awk -v t="${main10:-0}" '$2 == "h264.mp4" && $1 >= t {print $1; exit}')
+echo "Main10 HEVC: colours seen $seq; opened $(names); the next open $(awk -v a="${main10:-0}" -v b="${next:-0}" 'BEGIN {printf "%.1f", b - a}') s after it"
+[[ "$seq" =~ ^(BRGBRG|RGRG)$ ]] || e2e_fail "expected the Main10 clip played or dropped and the next two in order twice; saw '$seq'"
+# Dropped, it is tried once; played, it is opened again on the next pass.
+n=$(names | tr ' ' '\n' | grep -cx main10.mp4 || true)
+if [ "$seq" = RGRG ]; then
+  [ "$n" -eq 1 ] || e2e_fail "main10.mp4, never shown, was opened $n times: it was tried once and dropped, or never"
+else
+  [ "$n" -ge 2 ] || e2e_fail "main10.mp4, shown, was opened $n times"
+fi
+end_run "Main10 HEVC"
 
 # Which libraries the saver's process loaded and which window classes it registered come from the loader's and the
 # window classes' traces, each line naming its process.

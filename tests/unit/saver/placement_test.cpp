@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "media/mf_picture.h"
 #include "placement_scripted_random.h"
 
 namespace {
@@ -83,6 +84,38 @@ TEST(PlaceMovieRect, Table) {
 TEST(PlaceMovieRect, SizeBeyondThe32BitRangeIsAFailure) {
   TScriptedRandom random;
   EXPECT_THROW(PlaceMovieRect(Input(kScreen, 1 << 30, 240, psSaveSize, 400), random), EPlacementRange);
+}
+
+// A Media Foundation movie is placed by the size it shows at: its display aperture, upright where the system
+// turns it. At 40 percent of the recorded size a sideways phone video stands upright in the screen's middle.
+TEST(PlaceMovieRect, TurnedMoviesArePlacedUpright) {
+  TMfPicture landscape;
+  landscape.Frame = {1920, 1088};
+  landscape.Aperture = {0, 0, 1920, 1080};
+  TMfPicture portrait;
+  portrait.Frame = {1088, 1920};
+  portrait.Aperture = {0, 0, 1080, 1920};
+  const TPlacement wide{true, 128, 168, 768, 432};
+  const TPlacement tall{true, 296, 0, 432, 768};
+  struct TTurnCase {
+    TMfPicture Picture;
+    unsigned Rotation;
+    bool Upright;
+    TPlacement Expected;
+  } const cases[] = {
+      {landscape, 0, true, wide},  {landscape, 90, true, tall},  {landscape, 180, true, wide},
+      {landscape, 270, true, tall}, {portrait, 0, true, tall},    {portrait, 90, true, wide},
+      {portrait, 180, true, tall},  {portrait, 270, true, wide},  {landscape, 90, false, wide},
+      {portrait, 270, false, tall},
+  };
+  for (TTurnCase c : cases) {
+    c.Picture.Rotation = c.Rotation;
+    SCOPED_TRACE(::testing::Message() << c.Picture.Frame.Width << "x" << c.Picture.Frame.Height << " turned "
+                                      << c.Rotation << (c.Upright ? " by the processor" : " by nobody"));
+    const TMfSize natural = NaturalSize(c.Picture, c.Upright);
+    TScriptedRandom random;
+    EXPECT_EQ(PlaceMovieRect(Input(kScreen, natural.Width, natural.Height, psSaveSize, 40), random), c.Expected);
+  }
 }
 
 TEST(RoundExtended, HalvesToEven) {

@@ -2,6 +2,7 @@
 # Makes the clips the Media Foundation player's tests open, into the folder given: one solid colour each, so
 # that the screen tells which one shows, and files that must fail to open. Run by CTest before those tests.
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=$1
 mkdir -p "$out"
 cd "$out"
@@ -23,6 +24,10 @@ clip hevc.mp4 yellow -c:v libx265 -x265-params log-level=error -tag:v hvc1
 # 1 s, red, no sound: one movie after another in little time, with nothing of the audio renderer's own.
 [ -s silent.mp4 ] || ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=1" -c:v libx264 -pix_fmt yuv420p -g 5 \
   silent.mp4
+# 10-bit HEVC (Main10, as recent phones record), blue: decoders deliver it as P010, which only the video processor
+# converts.
+[ -s main10.mp4 ] || ff -f lavfi -i "color=c=blue:size=160x120:rate=25:duration=2" -c:v libx265 \
+  -x265-params log-level=error -pix_fmt yuv420p10le -tag:v hvc1 main10.mp4
 [ -s sound.m4a ] || ff -f lavfi -i sine=frequency=440:duration=2 -c:a aac sound.m4a
 # Files no player can open: cut in the middle of its data, without its index, and not a movie at all.
 [ -s truncated.mp4 ] || head -c "$(( $(stat -c %s h264.mp4) / 3 ))" h264.mp4 > truncated.mp4
@@ -44,3 +49,5 @@ PY
   rm -f faststart.tmp.mp4
 fi
 printf 'this is not a movie\n' > text.mp4
+# The asymmetric clips of the exact-picture cases.
+bash "$here/make_quadrants.sh" .

@@ -207,6 +207,76 @@ INSTANTIATE_TEST_SUITE_P(Movies, PreviewPicture, ::testing::Values("framed.avi",
                            return name.substr(name.size() - 3);
                          });
 
+// Media Foundation movies in the preview as made: each quadrant of a quadrant clip (tests/win/mf/make_quadrants.sh)
+// in its place, the picture no wider and no taller than the size rule says, on the black background. At the
+// preview's scale a strip of padding is a pixel or so; the saver's full-size cases (e2e_saver_mf_picture) hold
+// that.
+struct TQuadrantCase {
+  const char* File;
+  int Rate;
+  int Width, Height;
+};
+
+class PreviewQuadrants : public MainFormTest, public ::testing::WithParamInterface<TQuadrantCase> {};
+
+TEST_P(PreviewQuadrants, ShowEachQuadrantInItsPlace) {
+  const TQuadrantCase& c = GetParam();
+  const TWindowGuard host = PreviewHost();
+  Settings("MovieFiles=" + Movie(c.File) + "\r\nColor=clBlack\r\nSaveSize=1\r\nScreenSize=0\r\nRamdomSize=0\r\n" +
+           "SaveSizeRate=" + std::to_string(c.Rate) + "\r\n");
+  TMainForm form;
+  form.HandleNeeded();
+  form.Show();
+  const double scale = 112.0 / GetSystemMetrics(SM_CYVIRTUALSCREEN) * c.Rate / 100;
+  const int width = static_cast<int>(c.Width * scale + 0.5);
+  const int height = static_cast<int>(c.Height * scale + 0.5);
+  const int left = (152 - width) / 2;
+  const int top = (112 - height) / 2;
+  struct TSpot {
+    const char* What;
+    int X, Y;
+    COLORREF Colour;
+  };
+  std::vector<TSpot> spots = {
+      {"top left quadrant", left + width / 4, top + height / 4, 0xFF0000},
+      {"top right quadrant", left + width * 3 / 4, top + height / 4, 0x00FF00},
+      {"bottom left quadrant", left + width / 4, top + height * 3 / 4, 0x0000FF},
+      {"bottom right quadrant", left + width * 3 / 4, top + height * 3 / 4, 0xFFFF00},
+      {"just inside the left edge", left + 2, top + height / 4, 0xFF0000},
+      {"just inside the right edge", left + width - 3, top + height * 3 / 4, 0xFFFF00},
+      {"left of the picture", left - 2, top + height / 2, 0x000000},
+      {"right of the picture", left + width + 1, top + height / 2, 0x000000},
+  };
+  if (top >= 2) {
+    spots.push_back({"just inside the top edge", left + width * 3 / 4, top + 2, 0x00FF00});
+    spots.push_back({"just inside the bottom edge", left + width / 4, top + height - 3, 0x0000FF});
+    spots.push_back({"above the picture", left + width / 2, top - 2, 0x000000});
+    spots.push_back({"below the picture", left + width / 2, top + height + 1, 0x000000});
+  }
+  const auto matches = [&] {
+    for (const TSpot& spot : spots) {
+      if (!Near(ScreenColour(host.get(), spot.X, spot.Y), spot.Colour)) return false;
+    }
+    return true;
+  };
+  const ULONGLONG end = GetTickCount64() + 20000;
+  while (!matches() && GetTickCount64() < end) PumpMessages(50);
+  for (const TSpot& spot : spots) {
+    const COLORREF seen = ScreenColour(host.get(), spot.X, spot.Y);
+    EXPECT_TRUE(Near(seen, spot.Colour)) << spot.What << " at (" << spot.X << "," << spot.Y << "): " << std::hex
+                                         << seen;
+  }
+  form.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, PreviewQuadrants,
+                         ::testing::Values(TQuadrantCase{"quadrants_854x480.mp4", 100, 854, 480},
+                                           TQuadrantCase{"quadrants_1920x1080.mp4", 50, 1920, 1080},
+                                           TQuadrantCase{"quadrants_1080x1920.mp4", 40, 1080, 1920}),
+                         [](const ::testing::TestParamInfo<TQuadrantCase>& movie) {
+                           return std::to_string(movie.param.Width) + "x" + std::to_string(movie.param.Height);
+                         });
+
 TEST_F(MainFormTest, MutePlayMutesWhileTheWindowLivesAndRestoresAfterwards) {
   Settings("MutePlay=1\r\n");
   {

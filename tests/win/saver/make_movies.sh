@@ -2,6 +2,7 @@
 # Makes the movie files the saver's Windows tests open, into the folder given: short clips in every format
 # the saver is known to play, and files that must fail to open. Run by CTest before those tests.
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=$1
 mkdir -p "$out"
 cd "$out"
@@ -23,3 +24,5 @@ mkdir -p folder.avi
 # A named pipe: while a test holds it open for writing and writes nothing, the MPEG device's open of it never
 # returns, as a device stuck in an open never does.
 [ -p fifo.mpg ] || mkfifo fifo.mpg
+# The asymmetric clips of the exact-picture cases, the same as the player's tests use.
+bash "$here/../mf/make_quadrants.sh" .
