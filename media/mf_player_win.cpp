@@ -244,14 +244,20 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
         FSession->AddRef();
         *session.put() = FSession;
       }
+      // A stream of events that breaks off is the session's failure: without its events the player would wait
+      // for an open or an end that never comes.
       TComRef<IMFMediaEvent> event;
-      if (FAILED(session->EndGetEvent(result, event.put()))) return S_OK;
-      event->GetType(&item.Type);
-      event->GetStatus(&item.Status);
-      if (item.Type == MESessionTopologyStatus) {
+      HRESULT hr = session->EndGetEvent(result, event.put());
+      if (SUCCEEDED(hr)) hr = event->GetType(&item.Type);
+      if (SUCCEEDED(hr) && FAILED(event->GetStatus(&item.Status))) item.Status = E_UNEXPECTED;
+      if (SUCCEEDED(hr) && item.Type == MESessionTopologyStatus) {
         event->GetUINT32(MF_EVENT_TOPOLOGY_STATUS, &item.TopologyStatus);
       }
-      if (item.Type != MESessionClosed) session->BeginGetEvent(this, nullptr);
+      if (SUCCEEDED(hr) && item.Type != MESessionClosed) hr = session->BeginGetEvent(this, nullptr);
+      if (FAILED(hr)) {
+        item.Type = MEError;
+        item.Status = hr;
+      }
     }
     Post(item);
     return S_OK;
@@ -317,6 +323,8 @@ bool TMfPlayer::Available() { return Api().Started; }
 bool TMfPlayer::FinishShutdowns(DWORD timeoutMs) noexcept { return Shutdowns().WaitAll(timeoutMs); }
 
 unsigned TMfPlayer::ShutdownsStarted() noexcept { return Shutdowns().Started(); }
+
+void TMfPlayer::EndMediaFoundation() noexcept { EndApi(); }
 
 TMfPlayer::TMfPlayer(HWND display) : FDisplay(display), FPresenter(std::make_unique<TMfGrabberPresenter>(display)) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -409,6 +417,11 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
     Discard(object);
     return;
   }
+  // Whatever a failed resolution delivered is shut down, not only released.
+  if (FAILED(hr)) {
+    Discard(object);
+    object = nullptr;
+  }
   TComRef<IUnknown> owned;
   if (object) *owned.put() = object;
   if (SUCCEEDED(hr) && owned) hr = owned->QueryInterface(IID_PPV_ARGS(&FSource));
@@ -418,7 +431,7 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
     UINT64 duration = 0;
     if (SUCCEEDED(FDescriptor->GetUINT64(MF_PD_DURATION, &duration))) FLength = static_cast<std::int64_t>(duration);
     DWORD count = 0;
-    FDescriptor->GetStreamDescriptorCount(&count);
+    if (FAILED(FDescriptor->GetStreamDescriptorCount(&count))) count = 0;
     for (DWORD i = 0; i < count; ++i) {
       BOOL selected = FALSE;
       TComRef<IMFStreamDescriptor> stream;
@@ -470,7 +483,7 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
   TComRef<IMFTopology> topology;
   if (FAILED(api.CreateTopology(topology.put()))) return false;
   DWORD count = 0;
-  FDescriptor->GetStreamDescriptorCount(&count);
+  if (FAILED(FDescriptor->GetStreamDescriptorCount(&count))) return false;
   bool branches = false;
   bool videoAdded = false;
   FUpright = false;
@@ -505,7 +518,7 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     }
     // A stream nobody renders must not hold the session back (subtitles, a second picture, dropped sound).
     if (!sink) {
-      if (selected) FDescriptor->DeselectStream(i);
+      if (selected && FAILED(FDescriptor->DeselectStream(i))) return false;
       continue;
     }
     if (!selected) continue;
@@ -515,11 +528,13 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
         FAILED(api.CreateTopologyNode(MF_TOPOLOGY_OUTPUT_NODE, output.put()))) {
       return false;
     }
-    source->SetUnknown(MF_TOPONODE_SOURCE, FSource);
-    source->SetUnknown(MF_TOPONODE_PRESENTATION_DESCRIPTOR, FDescriptor);
-    source->SetUnknown(MF_TOPONODE_STREAM_DESCRIPTOR, stream.get());
-    output->SetObject(sink.get());
-    if (FAILED(topology->AddNode(source.get())) || FAILED(topology->AddNode(output.get()))) return false;
+    if (FAILED(source->SetUnknown(MF_TOPONODE_SOURCE, FSource)) ||
+        FAILED(source->SetUnknown(MF_TOPONODE_PRESENTATION_DESCRIPTOR, FDescriptor)) ||
+        FAILED(source->SetUnknown(MF_TOPONODE_STREAM_DESCRIPTOR, stream.get())) ||
+        FAILED(output->SetObject(sink.get())) || FAILED(topology->AddNode(source.get())) ||
+        FAILED(topology->AddNode(output.get()))) {
+      return false;
+    }
     if (major == MFMediaType_Video && upright) {
       if (FAILED(topology->AddNode(upright.get())) || FAILED(source->ConnectOutput(0, upright.get(), 0)) ||
           FAILED(upright->ConnectOutput(0, output.get(), 0))) {
@@ -532,8 +547,8 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
   }
   // Wine's topology loader finds a decoder only when it may try each type the source offers (it finds no
   // H.264 decoder otherwise: MF_E_TOPO_CODEC_NOT_FOUND); Windows allows it as well.
-  topology->SetUINT32(kEnumerateSourceTypes, TRUE);
-  return branches && SUCCEEDED(FSession->SetTopology(0, topology.get()));
+  return branches && SUCCEEDED(topology->SetUINT32(kEnumerateSourceTypes, TRUE)) &&
+         SUCCEEDED(FSession->SetTopology(0, topology.get()));
 }
 
 bool TMfPlayer::RestartWithoutSound() noexcept {
@@ -590,7 +605,8 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
         FStarted = true;
         FPlaying = true;
         FStartAt = -1;
-        if (std::exchange(FPauseOnStart, false)) FSession->Pause();
+        // A pause the session refuses leaves the movie playing, and says so.
+        if (std::exchange(FPauseOnStart, false) && FAILED(FSession->Pause())) FPaused = false;
       } else if (FNotifyPending) {
         Notify(MCI_NOTIFY_FAILURE);
       }
@@ -710,7 +726,11 @@ void TMfPlayer::SetPosition(std::int32_t ms) noexcept {
     PropVariantInit(&start);
     start.vt = VT_I8;
     start.hVal.QuadPart = at;
-    FSession->Start(&GUID_NULL, &start);
+    // A seek the session refuses ends the play as failed rather than showing it on from somewhere else.
+    if (FAILED(FSession->Start(&GUID_NULL, &start))) {
+      FPlaying = false;
+      Notify(MCI_NOTIFY_FAILURE);
+    }
   }
 }
 

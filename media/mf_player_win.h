@@ -57,6 +57,9 @@ class TMfPlayer {
   static bool FinishShutdowns(DWORD timeoutMs) noexcept;
   // How many shutdowns this process has started on threads of their own.
   static unsigned ShutdownsStarted() noexcept;
+  // Shuts Media Foundation down, pairing its start at the first player's use; once FinishShutdowns has found
+  // nothing left, with no player left. Nothing where Media Foundation was never started.
+  static void EndMediaFoundation() noexcept;
 
   explicit TMfPlayer(HWND display);
   ~TMfPlayer();

@@ -1,5 +1,6 @@
 #include "media/mf_support_win.h"
 
+#include <atomic>
 #include <bit>
 
 namespace cinelle::mf {
@@ -16,6 +17,7 @@ TMfApi LoadApi() {
   api.Mf = LoadSystemLibrary(L"mf.dll");
   if (!api.Plat || !api.Mf) return api;
   Take(api.Startup, api.Plat.get(), "MFStartup");
+  Take(api.Shutdown, api.Plat.get(), "MFShutdown");
   Take(api.CreateSourceResolver, api.Plat.get(), "MFCreateSourceResolver");
   Take(api.CreateMediaSession, api.Mf.get(), "MFCreateMediaSession");
   Take(api.CreateTopology, api.Mf.get(), "MFCreateTopology");
@@ -23,19 +25,34 @@ TMfApi LoadApi() {
   Take(api.CreateAudioRendererActivate, api.Mf.get(), "MFCreateAudioRendererActivate");
   Take(api.CreateSampleGrabberSinkActivate, api.Mf.get(), "MFCreateSampleGrabberSinkActivate");
   Take(api.CreateMediaType, api.Plat.get(), "MFCreateMediaType");
-  const bool complete = api.Startup && api.CreateSourceResolver && api.CreateMediaSession && api.CreateTopology &&
-                        api.CreateTopologyNode && api.CreateAudioRendererActivate &&
+  const bool complete = api.Startup && api.Shutdown && api.CreateSourceResolver && api.CreateMediaSession &&
+                        api.CreateTopology && api.CreateTopologyNode && api.CreateAudioRendererActivate &&
                         api.CreateSampleGrabberSinkActivate && api.CreateMediaType;
-  // Started once and never shut down: a closed session may still be shutting down on a thread of its own.
+  // Started once; shut down only at the process's end (EndApi): a closed session may still be shutting down on a
+  // thread of its own until then.
   api.Started = complete && SUCCEEDED(api.Startup(MF_VERSION, MFSTARTUP_FULL));
   return api;
 }
 
+// Whether Api has loaded the libraries, and whether EndApi has shut Media Foundation down.
+std::atomic<bool> Loaded{false};
+std::atomic<bool> Ended{false};
+
 }  // namespace
 
 const TMfApi& Api() {
-  static const TMfApi api = LoadApi();
+  static const TMfApi api = [] {
+    TMfApi loaded = LoadApi();
+    Loaded = true;
+    return loaded;
+  }();
   return api;
+}
+
+void EndApi() noexcept {
+  if (!Loaded) return;
+  const TMfApi& api = Api();
+  if (api.Started && !Ended.exchange(true)) api.Shutdown();
 }
 
 TMfArea ReadAperture(IMFMediaType* type) noexcept {

@@ -23,6 +23,7 @@ struct TMfApi {
   TLibraryGuard Plat;
   TLibraryGuard Mf;
   decltype(&MFStartup) Startup = nullptr;
+  decltype(&MFShutdown) Shutdown = nullptr;
   decltype(&MFCreateSourceResolver) CreateSourceResolver = nullptr;
   decltype(&MFCreateMediaSession) CreateMediaSession = nullptr;
   decltype(&MFCreateTopology) CreateTopology = nullptr;
@@ -35,6 +36,9 @@ struct TMfApi {
 
 // Loaded and started at the first call.
 const TMfApi& Api();
+// Shuts Media Foundation down where Api started it, once: at the process's end, after every player has gone and
+// nothing of ours runs in the system's hands any more. Loads nothing where nothing was loaded.
+void EndApi() noexcept;
 
 // A lock for the objects the system's threads call into: a slim reader/writer lock never holds a kernel object,
 // so an object the system keeps longer than it should costs a few bytes and no handle.

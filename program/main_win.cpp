@@ -29,6 +29,7 @@ constexpr DWORD kShutdownWaitMs = 3000;
 // from is abandoned by ending the process without its libraries' teardown, which that thread would not survive.
 int Finish(int exitCode) {
   if (!TMfPlayer::FinishShutdowns(kShutdownWaitMs)) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+  TMfPlayer::EndMediaFoundation();
   return exitCode;
 }
 

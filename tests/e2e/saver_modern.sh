@@ -141,6 +141,10 @@ echo "MP4 alone: Media Foundation modules '$(mf_modules | tr '\n' ' ')'; its pla
 [ "$seq" = R ] || e2e_fail "the MP4 alone did not show"
 [ -n "$(mf_modules)" ] || e2e_fail "the MP4 loaded no Media Foundation library: the trace shows none"
 [ -n "$(mf_player_made)" ] || e2e_fail "the MP4 made no Media Foundation player: the trace shows none"
+# Media Foundation started by the player is shut down at the saver's end.
+mf_calls() { grep -a "^$(saver_pid):[0-9a-f]*:trace:mfplat:$1 " "$log" | wc -l; }
+[ "$(mf_calls MFStartup)" -eq 1 ] && [ "$(mf_calls MFShutdown)" -eq 1 ] ||
+  e2e_fail "Media Foundation started $(mf_calls MFStartup) and shut down $(mf_calls MFShutdown) times in the saver"
 
 # AVIs and MPEGs alone play through MCI: the saver loads no Media Foundation library and makes no player for it,
 # which would start COM for it.

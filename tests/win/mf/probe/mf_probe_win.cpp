@@ -277,7 +277,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   LocalFree(argv);
   Say("shutdowns", TMfPlayer::ShutdownsStarted());
-  Say("shutdowns_left", TMfPlayer::FinishShutdowns(kShutdownWaitMs) ? 0 : 1);
+  const bool finished = TMfPlayer::FinishShutdowns(kShutdownWaitMs);
+  Say("shutdowns_left", finished ? 0 : 1);
+  // As the program ends: Media Foundation shut down once nothing of it runs any more.
+  if (finished) TMfPlayer::EndMediaFoundation();
   std::printf("done\n");
   std::fflush(stdout);
   return 0;
