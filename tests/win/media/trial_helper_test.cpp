@@ -32,6 +32,8 @@ std::wstring Fixture(const std::wstring& name) {
   return WinPath(L"" CINELLE_BINARY_DIR "/test-fixtures/saver/" + name);
 }
 
+std::wstring MfFixture(const std::wstring& name) { return WinPath(L"" CINELLE_BINARY_DIR "/test-fixtures/mf/" + name); }
+
 // The canonical trees deliver into dist/ of the sources, every other tree into its own dist/.
 std::wstring SaverProgram() {
   for (const std::wstring& path : {WinPath(L"" CINELLE_BINARY_DIR "/dist/x64/Cinelle.scr"),
@@ -83,9 +85,10 @@ class THelperTest : public ::testing::Test {
   void TearDown() override { Helper.Abandon(); }
 
   // The answer of the running helper for one file; nothing when none came within the time.
-  std::optional<std::uint32_t> Ask(const std::wstring& fileName, std::chrono::milliseconds limit = 30s) {
+  std::optional<std::uint32_t> Ask(const std::wstring& fileName, std::chrono::milliseconds limit = 30s,
+                                   std::uint32_t tries = kTryMci) {
     Received.clear();
-    EXPECT_TRUE(Helper.Send(fileName));
+    EXPECT_TRUE(Helper.Send(fileName, tries));
     const TMessage* ours = nullptr;
     const auto current = [&] {
       for (const TMessage& m : Received) {
@@ -167,6 +170,42 @@ TEST_F(THelperTest, AnswersWhatTheOpenWouldDoFromOneProcess) {
   if (RunningOnWine()) {
     EXPECT_NE(Helper.ProcessId(), process) << "the helper that opened the MPEG took the next file";
   }
+}
+
+// Media Foundation is asked when the saver asks for it: alone, or after MCI refused the file. A file it opens
+// in the helper has given its first decoded frame there (the first sound sample for sound only), and one
+// helper serves them all.
+TEST_F(THelperTest, TriesWithMediaFoundationWhereAsked) {
+  struct TCase {
+    std::wstring Name;
+    std::uint32_t Tries;
+    std::uint32_t Answer;
+  } cases[] = {
+      {MfFixture(L"h264.mp4"), kTryMci | kTryMf, kTrialMfOpenedAnswer},
+      {MfFixture(L"h264.mkv"), kTryMf, kTrialMfOpenedAnswer},
+      {MfFixture(L"sound.m4a"), kTryMci | kTryMf, kTrialMfOpenedAnswer},
+      {MfFixture(L"text.mp4"), kTryMci | kTryMf, kTrialMfRefusedAnswer},
+      {MfFixture(L"text.mp4"), kTryMf, kTrialMfRefusedAnswer},
+      {Fixture(L"missing.avi"), kTryMf, kTrialMfRefusedAnswer},
+      // MCI opens it: Media Foundation is not asked.
+      {Fixture(L"clip.avi"), kTryMci | kTryMf, 0},
+      {Fixture(L"empty.avi"), kTryMci | kTryMf, kTrialMfRefusedAnswer},
+  };
+  DWORD process = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Name) + " tries " + std::to_string(c.Tries));
+    const std::optional<std::uint32_t> answer = Ask(c.Name, 30s, c.Tries);
+    ASSERT_TRUE(answer) << "no answer";
+    EXPECT_EQ(*answer, c.Answer);
+    EXPECT_FALSE(LastAnswer);
+    if (process == 0) process = Helper.ProcessId();
+    EXPECT_EQ(Helper.ProcessId(), process) << "a new helper for this file";
+  }
+  // MCI alone says nothing of Media Foundation: its error for a file it has no device for.
+  const std::optional<std::uint32_t> mciAlone = Ask(MfFixture(L"h264.mp4"), 30s, kTryMci);
+  ASSERT_TRUE(mciAlone);
+  EXPECT_NE(*mciAlone, kTrialMfOpenedAnswer);
+  EXPECT_NE(*mciAlone, kTrialMfRefusedAnswer);
 }
 
 // A name from the settings file travels as data: quotes, switches and trailing backslashes in it reach MCI as
