@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "media/movie_player_win.h"
+#include "tests/win/support/handle_table_win.h"
 #include "tests/win/support/toolkit_test_win.h"
 #include "toolkit/text_win.h"
 
@@ -206,6 +207,52 @@ TEST_F(THelperTest, TriesWithMediaFoundationWhereAsked) {
   ASSERT_TRUE(mciAlone);
   EXPECT_NE(*mciAlone, kTrialMfOpenedAnswer);
   EXPECT_NE(*mciAlone, kTrialMfRefusedAnswer);
+}
+
+// Handles the saver holds inheritable when a helper starts stay in the saver: a copy in a helper that hangs would
+// keep, say, a file's sharing locked or a pipe from breaking. An inherited handle keeps its value and access in
+// the child, which the system's handle table shows; a process started with inheritance and no list is the
+// control that the table shows it here.
+TEST_F(THelperTest, TheHelperInheritsOnlyItsPipeEnds) {
+  // An access mask no handle of the helper's own has, so that a value and a mask alike are ours.
+  constexpr DWORD kAccess = SYNCHRONIZE | EVENT_MODIFY_STATE;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  std::vector<TKernelHandle> events;
+  for (int i = 0; i < 8; ++i) {
+    events.emplace_back(CreateEventExW(&inherit, nullptr, 0, kAccess));
+    ASSERT_TRUE(events.back());
+  }
+  ASSERT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+  const DWORD helper = Helper.ProcessId();
+  ASSERT_NE(helper, 0u);
+
+  std::wstring command = QuoteArgument(SaverProgram()) + L" " + kTrialHelperSwitch;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION created{};
+  ASSERT_TRUE(CreateProcessW(SaverProgram().c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                             nullptr, &startup, &created));
+  const TKernelHandle control(created.hProcess);
+  const TKernelHandle controlThread(created.hThread);
+
+  std::vector<unsigned char> buffer;
+  const SYSTEM_HANDLE_INFORMATION* table = ReadHandleTable(buffer);
+  TerminateProcess(control.get(), 1);
+  ASSERT_NE(table, nullptr) << "the handle table cannot be read";
+  const auto ours = [&](DWORD process) {
+    int found = 0;
+    for (ULONG i = 0; i < table->Count; ++i) {
+      const SYSTEM_HANDLE_ENTRY& entry = table->Handle[i];
+      if (entry.OwnerPid != process || entry.AccessMask != kAccess) continue;
+      for (const TKernelHandle& event : events) {
+        if (entry.HandleValue == static_cast<USHORT>(reinterpret_cast<std::uintptr_t>(event.get()))) ++found;
+      }
+    }
+    return found;
+  };
+  EXPECT_EQ(ours(GetCurrentProcessId()), 8) << "the table does not show this process's own events";
+  EXPECT_EQ(ours(created.dwProcessId), 8) << "a process started with every inheritable handle shows none of them";
+  EXPECT_EQ(ours(helper), 0) << "the helper inherited handles besides its pipe ends";
 }
 
 // A name from the settings file travels as data: quotes, switches and trailing backslashes in it reach MCI as
