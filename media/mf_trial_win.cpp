@@ -149,6 +149,29 @@ bool FirstSampleArrives(IMFSourceReader* reader, DWORD stream) {
   return false;
 }
 
+#if defined(CINELLE_TEST_FAULTS)
+// A test build's stand-in for a damaged file that brings the system's source down, or holds it for ever: the
+// file whose name ends with what CINELLE_TEST_MF_CRASH (or CINELLE_TEST_MF_HANG) says does so once the source
+// has it. Release builds have no such switch.
+bool NameEndsWithVariable(const std::wstring& fileName, const wchar_t* variable) {
+  wchar_t value[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(variable, value, MAX_PATH);
+  return length > 0 && length < MAX_PATH && fileName.size() >= length &&
+         fileName.compare(fileName.size() - length, length, value) == 0;
+}
+
+void TestFault(const std::wstring& fileName) {
+  if (NameEndsWithVariable(fileName, L"CINELLE_TEST_MF_CRASH")) {
+    RaiseException(static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION), EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  }
+  if (NameEndsWithVariable(fileName, L"CINELLE_TEST_MF_HANG")) {
+    for (;;) Sleep(INFINITE);
+  }
+}
+#else
+void TestFault(const std::wstring&) {}
+#endif
+
 bool TryInThisApartment(const TTrialApi& api, const std::wstring& fileName) {
   TRef<IMFSourceResolver> resolver;
   if (FAILED(api.CreateSourceResolver(resolver.put()))) return false;
@@ -163,6 +186,7 @@ bool TryInThisApartment(const TTrialApi& api, const std::wstring& fileName) {
   }
   TSourceGuard source;
   if (FAILED(object->QueryInterface(IID_PPV_ARGS(source.Source.put())))) return false;
+  TestFault(fileName);
   TRef<IMFSourceReader> reader;
   if (FAILED(api.CreateReader(source.Source.get(), nullptr, reader.put()))) return false;
   DWORD stream = 0;

@@ -114,9 +114,19 @@ TTrialAnswer TryFile(const std::wstring& fileName, std::uint32_t tries) {
   return {0, 0};
 }
 
+// A fault that nothing handles (a damaged file's decoder, a system source) ends the helper at once, with the
+// fault's code: no crash report and no debugger is started for it, whose window would take the activation from
+// the saver. SEM_NOGPFAULTERRORBOX keeps Windows' own report away too, but Wine ignores the error mode and starts
+// its debugger with a crash dialog; this filter runs first on both.
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) noexcept {
+  TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
 }  // namespace
 
 int RunTrialHelper() {
+  SetUnhandledExceptionFilter(&EndOnFault);
   const HANDLE requests = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE answers = GetStdHandle(STD_OUTPUT_HANDLE);
   // The window system is brought up while no file waits (under Wine that loads and connects the display
