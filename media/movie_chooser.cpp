@@ -38,10 +38,9 @@ void TMovieChooser::Open() {
   if (!FHost.FileExists(FFileName)) throw ENoMovie("no file " + FFileName);
   FWanted = FFileName;
   const auto known = FWays.find(FWanted);
-  if (known != FWays.end() && known->second != TWay::wMci) {
-    // Known not to open, tried ahead for this very open (while the movie before it played) and not opened since,
-    // or the second player's: its open never holds the window, and a trial through MCI says nothing of it. The
-    // outcome must still come later than this call.
+  if (known != FWays.end() && known->second != TWay::wMci && known->second != TWay::wSecond) {
+    // Known not to open, or tried ahead for this very open (while the movie before it played) and not opened
+    // since. The outcome must still come later than this call.
     FState = TState::stPosted;
     FHost.PostDeliver();
   } else if (FTrialFile == FWanted) {
@@ -55,8 +54,15 @@ void TMovieChooser::Open() {
   }
 }
 
+TTrialKind TMovieChooser::KindFor(const std::string& file) const {
+  const auto known = FWays.find(file);
+  if (known != FWays.end() && known->second == TWay::wMci) return tkMci;
+  if (known != FWays.end() && known->second == TWay::wSecond) return tkSecond;
+  return FSecond != nullptr ? tkMciThenSecond : tkMci;
+}
+
 void TMovieChooser::BeginTrial() {
-  if (FHost.SendTrial(FWanted)) {
+  if (FHost.SendTrial(FWanted, KindFor(FWanted))) {
     FTrialFile = FWanted;
     FState = TState::stTrial;
     FHost.SetDeadline(dlTrial, kOpenWaitMs);
@@ -71,7 +77,7 @@ void TMovieChooser::BeginTrial() {
 
 void TMovieChooser::TryAhead(const std::string& fileName) {
   if (!FTrialFile.empty() || FWays.count(fileName) != 0 || !FHost.FileExists(fileName)) return;
-  if (FHost.SendTrial(fileName)) {
+  if (FHost.SendTrial(fileName, KindFor(fileName))) {
     FTrialFile = fileName;
     FHost.SetDeadline(dlTrial, kOpenWaitMs);
   }
@@ -93,14 +99,16 @@ void TMovieChooser::TrialAnswered(TTrialResult result) {
 
 void TMovieChooser::Learn(const std::string& file, TTrialResult result) {
   const auto known = FWays.find(file);
-  if (known == FWays.end() || known->second == TWay::wTriedOpened || known->second == TWay::wTriedFailed) {
-    FWays[file] = result == trOpened ? TWay::wTriedOpened : result == trFailed ? TWay::wTriedFailed : TWay::wNone;
+  if (known == FWays.end() || known->second == TWay::wTriedMci || known->second == TWay::wTriedSecond) {
+    // Only what opened in the helper is opened here: a file MCI refused and the second player was not asked
+    // about has no player left (there is none, or it came too late for this trial).
+    FWays[file] = result == trOpened ? TWay::wTriedMci : result == trSecondOpened ? TWay::wTriedSecond : TWay::wNone;
     return;
   }
   // The way was settled by an earlier open and keeps the unit of its stored position; this trial only says
   // whether that way still opens the file now.
   FFreshTrial = file;
-  FFreshOpens = result == trOpened;
+  FFreshOpens = result == (known->second == TWay::wMci ? trOpened : trSecondOpened);
 }
 
 void TMovieChooser::TrialLost() {
@@ -154,10 +162,10 @@ void TMovieChooser::Proceed() {
   const bool fresh = FFreshTrial == FWanted && FFreshOpens;
   FFreshTrial.clear();
   switch (found->second) {
-    case TWay::wTriedOpened:
+    case TWay::wTriedMci:
       OpenWithMci(false);
       return;
-    case TWay::wTriedFailed:
+    case TWay::wTriedSecond:
       OpenWithSecond();
       return;
     case TWay::wMci:
@@ -168,7 +176,11 @@ void TMovieChooser::Proceed() {
       }
       return;
     case TWay::wSecond:
-      OpenWithSecond();
+      if (fresh) {
+        OpenWithSecond();
+      } else {
+        Finish(false);
+      }
       return;
     case TWay::wNone:
       Finish(false);
@@ -181,12 +193,12 @@ void TMovieChooser::OpenWithMci(bool secondWhenRefused) {
     FMci.Open(FWanted);
   } catch (const std::exception&) {
     if (secondWhenRefused) {
-      FWays[FWanted] = TWay::wTriedFailed;
+      FWays[FWanted] = TWay::wTriedSecond;
       OpenWithSecond();
       return;
     }
     // A file that opened before and fails now stays with MCI, so that its unit does not change.
-    if (FWays[FWanted] == TWay::wTriedOpened) FWays[FWanted] = TWay::wNone;
+    if (FWays[FWanted] == TWay::wTriedMci) FWays[FWanted] = TWay::wNone;
     Finish(false);
     return;
   }
@@ -211,7 +223,7 @@ void TMovieChooser::SecondOpened(bool opened) {
   if (FState != TState::stSecond) return;
   FHost.CancelDeadline(dlSecond);
   if (!opened) {
-    if (FWays[FWanted] == TWay::wTriedFailed) FWays[FWanted] = TWay::wNone;
+    if (FWays[FWanted] == TWay::wTriedSecond) FWays[FWanted] = TWay::wNone;
     Finish(false);
     return;
   }

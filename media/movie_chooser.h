@@ -4,12 +4,14 @@
 // Every open of a file is first handed to a helper process, which looks at its AVI headers and opens and closes
 // it with MCI; not only the first: a file that played in the first round may sit on a disk or share that has
 // stopped answering by the second. (A file met for the first time is tried while the movie before it plays,
-// and that answer serves its first open; every later open of it is tried afresh.) A driver that never comes back from an open (Wine's MPEG device on a file it
-// cannot parse, or any open of a named pipe) or that brings its process down then costs the helper and the
-// entry, not the saver: the saver still ends on a key. A file the helper opened is opened again here with MCI
-// at once; one MCI refused goes to the second player, which opens by itself without blocking. The first outcome
-// for a file decides its way for the rest of the run, so a stored position always keeps the unit of one player
-// per file; later trials only say whether that way still opens it.
+// and that answer serves its first open; every later open of it is tried afresh.) A driver that never comes back from
+// an open (Wine's MPEG device on a file it cannot parse, or any open of a named pipe) or that brings its process down
+// then costs the helper and the entry, not the saver: the saver still ends on a key. A file MCI refuses is tried by the
+// second player in the helper too (its source and its first decoded frame), so that a system component that crashes or
+// hangs on a damaged file takes the helper down, not the saver. A file the helper opened is opened again here at once,
+// with the player that opened it there; the second player opens by itself without blocking. The first outcome for a
+// file decides its way for the rest of the run, so a stored position always keeps the unit of one player per
+// file; later trials, with that player alone, only say whether that way still opens it.
 //
 // Why a process and not a thread of the saver: a thread stuck in MCI_OPEN cannot be abandoned safely (under Wine
 // the process then dies at its end), and while it is stuck every other open of the same device type in the
@@ -39,11 +41,21 @@ class TSecondDevice : public TMediaDevice {
 
 // What the helper process found for a file.
 enum class TTrialResult : std::uint8_t {
-  trOpened,   // MCI opened it
-  trFailed,   // MCI refused it (no device for it, or the device's open error)
-  trRefused,  // its AVI headers are refused before any device sees them
+  trOpened,        // MCI opened it
+  trFailed,        // MCI refused it (no device for it, or the device's open error), and the second player was not asked
+  trRefused,       // its AVI headers are refused before any device sees them
+  trSecondOpened,  // the second player opened it and decoded its first frame
+  trSecondFailed,  // the second player refused it
 };
 using enum TTrialResult;
+
+// The players the helper tries a file with.
+enum class TTrialKind : std::uint8_t {
+  tkMci,            // MCI alone
+  tkSecond,         // the second player alone
+  tkMciThenSecond,  // MCI, and the second player when MCI refuses it
+};
+using enum TTrialKind;
 
 enum class TDeadline : std::uint8_t { dlTrial, dlSecond };
 using enum TDeadline;
@@ -58,7 +70,7 @@ class TChooserHost {
   virtual bool HeadersRefused(const std::string& fileName) = 0;
   // Hands the file to the helper, starting a helper when none runs; false when none can be started. The answer
   // comes later as TrialAnswered, or as TrialLost when the helper ends without one.
-  virtual bool SendTrial(const std::string& fileName) = 0;
+  virtual bool SendTrial(const std::string& fileName, TTrialKind kind) = 0;
   // Ends the helper, which has not answered; the next SendTrial starts a new one.
   virtual void AbandonTrial() = 0;
   // Arms the deadline (DeadlinePassed after ms), replacing the same one when it is armed.
@@ -104,12 +116,16 @@ class TMovieChooser final : public TMoviePlayer {
 
  private:
   // What is known of a file.
-  enum class TWay : std::uint8_t { wTriedOpened, wTriedFailed, wMci, wSecond, wNone };
+  // Tried and not opened here yet (by MCI; by the second player, in the helper or after MCI refused it here),
+  // settled by an open here, or known not to open.
+  enum class TWay : std::uint8_t { wTriedMci, wTriedSecond, wMci, wSecond, wNone };
   enum class TState : std::uint8_t { stIdle, stQueued, stTrial, stPosted, stSecond, stOpen };
   enum class TActive : std::uint8_t { acNone, acMci, acSecond };
 
   TMediaDevice& Active();
   void BeginTrial();
+  // What a trial of the file asks the helper, by what is known of it.
+  TTrialKind KindFor(const std::string& file) const;
   // The trial of FWanted is over, or there was none: opens it by what is known of it.
   void Proceed();
   void OpenWithMci(bool secondWhenRefused);

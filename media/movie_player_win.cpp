@@ -30,6 +30,20 @@ bool OnNetwork(const std::wstring& path) {
   const wchar_t root[] = {path[0], L':', L'\\', L'\0'};
   return GetDriveTypeW(root) == DRIVE_REMOTE;
 }
+TTrialResult TrialResult(std::uint32_t answer) {
+  switch (answer) {
+    case 0:
+      return trOpened;
+    case kTrialRefusedAnswer:
+      return trRefused;
+    case kTrialMfOpenedAnswer:
+      return trSecondOpened;
+    case kTrialMfRefusedAnswer:
+      return trSecondFailed;
+    default:
+      return trFailed;
+  }
+}
 }  // namespace
 
 TMoviePlayerWin::TMoviePlayerWin(TSecondFactory second)
@@ -87,8 +101,7 @@ void TMoviePlayerWin::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != FHelper.Generation()) return;
       // A helper that ends after its answer is let go first: the next file goes to a new one.
       if (msg == TTrialHelper::kLastAnswerMessage) FHelper.Abandon();
-      const auto answer = static_cast<std::uint32_t>(lParam);
-      FChooser.TrialAnswered(answer == 0 ? trOpened : answer == kTrialRefusedAnswer ? trRefused : trFailed);
+      FChooser.TrialAnswered(TrialResult(static_cast<std::uint32_t>(lParam)));
       return;
     }
     case TTrialHelper::kLostMessage:
@@ -129,7 +142,10 @@ bool TMoviePlayerWin::FileExists(const std::string& fileName) {
 
 bool TMoviePlayerWin::HeadersRefused(const std::string& fileName) { return MovieHeadersRefused(AnsiToWide(fileName)); }
 
-bool TMoviePlayerWin::SendTrial(const std::string& fileName) { return FHelper.Send(AnsiToWide(fileName)); }
+bool TMoviePlayerWin::SendTrial(const std::string& fileName, TTrialKind kind) {
+  const std::uint32_t tries = kind == tkMci ? kTryMci : kind == tkSecond ? kTryMf : kTryMci | kTryMf;
+  return FHelper.Send(AnsiToWide(fileName), tries);
+}
 
 void TMoviePlayerWin::SetDeadline(TDeadline which, std::uint32_t ms) {
   SetTimer(FWindow.get(), which == dlTrial ? kTrialTimer : kSecondTimer, ms, nullptr);

@@ -43,7 +43,7 @@ class TMoviePlayerWin final : private TChooserHost {
   // TChooserHost
   bool FileExists(const std::string& fileName) override;
   bool HeadersRefused(const std::string& fileName) override;
-  bool SendTrial(const std::string& fileName) override;
+  bool SendTrial(const std::string& fileName, TTrialKind kind) override;
   void AbandonTrial() override { FHelper.Abandon(); }
   void SetDeadline(TDeadline which, std::uint32_t ms) override;
   void CancelDeadline(TDeadline which) override;

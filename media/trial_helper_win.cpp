@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "media/avi_check.h"
+#include "media/mf_trial_win.h"
 
 // The records as the x86 build passes them to the system; on x64 their pointer-sized fields make them larger.
 #if defined(__i386__) || defined(_M_IX86)
@@ -91,13 +93,18 @@ struct TTrialAnswer {
   std::uint32_t Leaves;
 };
 
-TTrialAnswer TryFile(const std::wstring& fileName) {
+TTrialAnswer TryWithMf(const std::wstring& fileName) {
+  return {MediaFoundationOpens(fileName) ? kTrialMfOpenedAnswer : kTrialMfRefusedAnswer, 0};
+}
+
+TTrialAnswer TryFile(const std::wstring& fileName, std::uint32_t tries) {
   if (MovieHeadersRefused(fileName)) return {kTrialRefusedAnswer, 0};
+  if ((tries & kTryMci) == 0) return TryWithMf(fileName);
   // No device type: the system chooses it from the file, as the saver's own open does.
   MCI_OPEN_PARMSW open = {};
   open.lpstrElementName = fileName.c_str();
   const MCIERROR error = mciSendCommandW(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
-  if (error != 0) return {error, 0};
+  if (error != 0) return (tries & kTryMf) != 0 ? TryWithMf(fileName) : TTrialAnswer{error, 0};
   // Closing a device whose video window lives in a thread of its own makes that window a top-level window for a
   // moment, which takes the activation from the saver (Wine's MPEG device does so), and the saver would end. The
   // helper ends instead, device and all: windows that go with their process take nothing.
@@ -107,9 +114,19 @@ TTrialAnswer TryFile(const std::wstring& fileName) {
   return {0, 0};
 }
 
+// A fault that nothing handles (a damaged file's decoder, a system source) ends the helper at once, with the
+// fault's code: no crash report and no debugger is started for it, whose window would take the activation from
+// the saver. SEM_NOGPFAULTERRORBOX keeps Windows' own report away too, but Wine ignores the error mode and starts
+// its debugger with a crash dialog; this filter runs first on both.
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) noexcept {
+  TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
 }  // namespace
 
 int RunTrialHelper() {
+  SetUnhandledExceptionFilter(&EndOnFault);
   const HANDLE requests = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE answers = GetStdHandle(STD_OUTPUT_HANDLE);
   // The window system is brought up while no file waits (under Wine that loads and connects the display
@@ -118,12 +135,14 @@ int RunTrialHelper() {
   for (;;) {
     std::uint32_t count = 0;
     if (!ReadExact(requests, &count, sizeof count)) return 0;
-    if (count == 0 || count > kMaxNameChars) return 1;
+    std::uint32_t tries = 0;
+    if (count == 0 || count > kMaxNameChars || !ReadExact(requests, &tries, sizeof tries)) return 1;
+    if (tries == 0 || (tries & ~(kTryMci | kTryMf)) != 0) return 1;
     std::wstring name(count, L'\0');
     if (!ReadExact(requests, name.data(), static_cast<DWORD>(count * sizeof(wchar_t)))) return 0;
     // For a debugger, and for the tests that must know the file reached the helper before they act.
     OutputDebugStringW((L"trial-open: " + name + L"\n").c_str());
-    const TTrialAnswer answer = TryFile(name);
+    const TTrialAnswer answer = TryFile(name, tries);
     if (!WriteExact(answers, &answer, sizeof answer)) return 0;
     // At once, without the clean-up of an orderly exit, which the open device's threads may not survive.
     if (answer.Leaves != 0) TerminateProcess(GetCurrentProcess(), 0);
@@ -330,12 +349,13 @@ bool TTrialHelper::Start() {
   return true;
 }
 
-bool TTrialHelper::Send(const std::wstring& fileName) {
+bool TTrialHelper::Send(const std::wstring& fileName, std::uint32_t tries) {
   if (fileName.empty() || fileName.size() > kMaxNameChars) return false;
-  auto message = std::make_shared<std::wstring>(2, L'\0');
-  const auto count = static_cast<std::uint32_t>(fileName.size());
-  static_assert(sizeof count == 2 * sizeof(wchar_t));
-  std::copy_n(reinterpret_cast<const wchar_t*>(&count), 2, message->begin());
+  // The name's length and the players to try, then the name.
+  auto message = std::make_shared<std::wstring>(4, L'\0');
+  const std::uint32_t head[2] = {static_cast<std::uint32_t>(fileName.size()), tries};
+  static_assert(sizeof head == 4 * sizeof(wchar_t));
+  std::memcpy(message->data(), head, sizeof head);
   *message += fileName;
   // A helper that ended since its last answer is replaced; asking costs no wait.
   if (FProcess && WaitForSingleObject(FProcess.get(), 0) != WAIT_TIMEOUT) Abandon();

@@ -1,15 +1,19 @@
 #pragma once
 // The helper process that tries movie files for the saver, and the saver's end of it.
 //
-// The saver starts this program with kTrialHelperSwitch and talks to it through two pipes: file names in, one
-// answer per file out (0 when MCI opened the file, kTrialRefusedAnswer when its AVI headers are refused, MCI's
-// error otherwise). One helper serves the run, except that it ends after opening a file whose device keeps its
-// video window in a thread of its own: closing such a device would take the activation from the saver. The helper is
-// put into a job object that ends it when the saver's handle to the job closes, so that no helper outlives the saver,
-// however the saver ends; that is also why giving a helper up only asks for its end and never waits for it. The
-// saver's side never blocks on the helper: names are written by a thread of their own and answers read by
-// another. The helper inherits its two pipe ends and nothing else. File names travel through the pipe, never on a command line, so a name from the settings file
-// can never become a switch of the helper.
+// The saver starts this program with kTrialHelperSwitch and talks to it through two pipes: file names in, each
+// with the players to try it with, one answer per file out: 0 when MCI opened the file, kTrialRefusedAnswer when
+// its AVI headers are refused, MCI's error when MCI refused it and Media Foundation was not asked, and
+// kTrialMfOpenedAnswer or kTrialMfRefusedAnswer when Media Foundation was asked (alone, or after MCI refused the
+// file; media/mf_trial_win.h). A system source or decoder that crashes or hangs on a damaged file then does so in
+// the helper: the saver's own Media Foundation open follows only a helper that saw the file open. One helper serves the
+// run, except that it ends after opening a file whose device keeps its video window in a thread of its own: closing
+// such a device would take the activation from the saver. The helper is put into a job object that ends it when the
+// saver's handle to the job closes, so that no helper outlives the saver, however the saver ends; that is also why
+// giving a helper up only asks for its end and never waits for it. The saver's side never blocks on the helper: names
+// are written by a thread of their own and answers read by another. The helper inherits its two pipe ends and nothing
+// else. File names travel through the pipe, never on a command line, so a name from the settings file can never become
+// a switch of the helper.
 
 #include <windows.h>
 
@@ -22,6 +26,12 @@
 
 inline constexpr wchar_t kTrialHelperSwitch[] = L"/trial-open";
 inline constexpr std::uint32_t kTrialRefusedAnswer = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kTrialMfOpenedAnswer = 0xFFFFFFFEu;
+inline constexpr std::uint32_t kTrialMfRefusedAnswer = 0xFFFFFFFDu;
+
+// The players a file is tried with, as flags: MCI first, then Media Foundation when MCI refuses it.
+inline constexpr std::uint32_t kTryMci = 1;
+inline constexpr std::uint32_t kTryMf = 2;
 
 // The helper's body: answers the files its standard input brings until that pipe closes; returns the exit code.
 int RunTrialHelper();
@@ -62,9 +72,9 @@ class TTrialHelper {
   // The window the answers are posted to.
   HWND Answers = nullptr;
 
-  // Sends the file, starting a helper when none runs, and returns without waiting for the write; false when no
-  // helper can be started.
-  bool Send(const std::wstring& fileName);
+  // Sends the file to be tried with the players of tries (kTryMci, kTryMf), starting a helper when none runs,
+  // and returns without waiting for the write; false when no helper can be started.
+  bool Send(const std::wstring& fileName, std::uint32_t tries = kTryMci);
   // Ends the running helper without waiting for it; the next Send starts a new one.
   void Abandon() noexcept;
   std::uintptr_t Generation() const { return FGeneration; }

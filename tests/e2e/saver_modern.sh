@@ -2,7 +2,8 @@
 # Movies MCI has no device for play through Media Foundation: H.264 in MP4, MOV and MKV and HEVC in MP4 show in
 # order, pass after pass, and beside MCI's AVI and MPEG in one list; an MP4 resumed where the last run stopped
 # shows its second half first; a sound-only M4A with no picture, played through before it is opened again;
-# damaged MP4s dropped without a hang; a 10-bit HEVC MP4 played or dropped, the next movie following; a key ends the saver while an open is pending. An AVI and an MPEG alone
+# damaged MP4s tried in the helper and dropped there, never opened by the saver itself; a 10-bit HEVC MP4 played
+# or dropped, the next movie following; a key ends the saver while a trial is pending. An AVI and an MPEG alone
 # load no Media Foundation, against an MP4 that does. Every colour is read from the screen, and every run ends
 # with exit code 0.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
@@ -27,15 +28,18 @@ end_run() {  # end_run <what>: a key ends the saver, and its process ends with e
 }
 
 # Which files Media Foundation opened, and when, is read from Wine's trace of its source resolver: one line per
-# file opened, with the time. A file opened once and never again was dropped.
+# file opened, with the time. The saver's player resolves a file asynchronously and the helper's trial
+# synchronously, so the two tell apart by the resolver's call. A file opened once and never again was dropped.
 export SAVER_WINEDEBUG=+timestamp,+mfplat
 log="$dir/saver-start.log"
-# The names opened by Media Foundation, in order, one per line: "<seconds> <file name>".
-opens() {
-  grep -a 'source_resolver_BeginCreateObjectFromURL' "$log" 2>/dev/null |
-    sed -n 's/^\([0-9.]*\):.*\\\\\([^\\"]*\)".*/\1 \2/p'
+# The names opened by Media Foundation in the saver, in order, one per line: "<seconds> <file name>".
+resolved() {  # resolved <the resolver's call>
+  grep -a "source_resolver_$1 " "$log" 2>/dev/null | sed -n 's/^\([0-9.]*\):.*\\\\\([^\\"]*\)".*/\1 \2/p'
 }
+opens() { resolved BeginCreateObjectFromURL; }
 names() { opens | awk '{print $2}' | tr '\n' ' '; }
+# The names the helper tried with Media Foundation, in order, on one line.
+trials() { resolved CreateObjectFromURL | awk '{print $2}' | tr '\n' ' '; }
 # wait_opens <seconds> <pattern>: until the names opened match the extended regular expression.
 wait_opens() {
   local end=$((SECONDS + $1))
@@ -45,45 +49,27 @@ wait_opens() {
   done
 }
 
-# Resolutions begun and never delivered, by file name, one per line: a Begin line whose resolver has no End
-# line after it.
-unresolved() {
-  grep -a 'source_resolver_\(Begin\|End\)CreateObjectFromURL' "$log" 2>/dev/null | awk '
-    /BeginCreateObjectFromURL/ { r = $0; sub(/.*FromURL /, "", r); sub(/,.*/, "", r)
-                                 f = $0; sub(/^[^"]*"/, "", f); sub(/".*/, "", f); sub(/.*\\/, "", f); open[r] = f }
-    /EndCreateObjectFromURL/   { r = $0; sub(/.*FromURL /, "", r); sub(/,.*/, "", r); delete open[r] }
-    END { for (r in open) print open[r] }'
-}
-
-# The damaged files come first: each is dropped after one try, then the four play in order, twice over.
-# Wine's exception trace (+seh) shows how a process that ends with a signal went down.
-SAVER_WINEDEBUG=+timestamp,+mfplat,+seh
+# The damaged files come first: each is tried once in the helper and dropped, then the four play in order, twice
+# over. Wine's source now and then never delivers a damaged file's resolution (its parser stops asking for
+# data), and a process with such a resolution under way dies with SIGSEGV as it ends
+# (tests/e2e/driver/mf_resolve_win.cpp shows it with Media Foundation alone): that is the helper's to suffer, and
+# the saver ends with exit code 0 every time.
 saver_ini "$dir" "MovieFiles=$w\\truncated.mp4,$w\\no_moov.mp4,$w\\text.mp4,$w\\h264.mp4,$w\\h264.mov,$w\\h264.mkv,$w\\hevc.mp4" \
   "Color=clWhite"
 saver_start "$dir"
 seq=$(saver_watch 60 '(RGBY){2}')
-echo "modern formats: colours seen $seq; opened $(names)"
+echo "modern formats: colours seen $seq; opened $(names); tried in the helper $(trials)"
 [ "$seq" = RGBYRGBY ] || e2e_fail "expected the MP4, MOV, MKV and HEVC clips' colours in order twice; saw '$seq'"
 for bad in truncated.mp4 no_moov.mp4 text.mp4; do
   n=$(names | tr ' ' '\n' | grep -cx "$bad" || true)
-  [ "$n" -eq 1 ] || e2e_fail "$bad was opened $n times: it was tried once and dropped, or never tried"
+  [ "$n" -eq 0 ] || e2e_fail "$bad was opened $n times by the saver itself"
+  n=$(trials | tr ' ' '\n' | grep -cx "$bad" || true)
+  [ "$n" -eq 1 ] || e2e_fail "$bad was tried $n times in the helper: it was tried once and dropped, or never tried"
 done
-# The one exit status allowed that is not 0, and only here: Wine's source for a damaged file now and then never
-# delivers its resolution (its parser stops asking for data), the saver's end waits 3 s for it and then ends the
-# process, and Wine brings the process down as it ends its thread stuck in GStreamer (a fault at address 0 in
-# Wine's system-call return, exit status 139). tests/e2e/driver/mf_resolve_win.cpp, which resolves the same
-# damaged files with Media Foundation alone and ends the same way, goes down the same way
-# (tests/e2e/driver/mf_resolve_stall.sh). Any other status, or 139 without both marks in the trace, fails.
-saver_key_press space
-e2e_poll 30 saver_gone || e2e_fail "modern formats: a key did not end the saver"
-wait "$SAVER_PID" && rc=0 || rc=$?
-stuck=$(unresolved | grep -xE 'truncated\.mp4|no_moov\.mp4|text\.mp4' | tr '\n' ' ' || true)
-if [ "$rc" -eq 139 ] && [ -n "$stuck" ] &&
-   grep -aq 'handle_syscall_fault code=c0000005 .*addr=(nil) ip=0 ' "$log"; then
-  echo "modern formats: exit status 139 from Wine's stall on the damaged file(s) $stuck(allowed, see above)"
-elif [ "$rc" -ne 0 ]; then
-  e2e_fail "modern formats: the saver ended with exit code $rc (resolutions never delivered: '$stuck')"
-fi
+for good in h264.mp4 h264.mov h264.mkv hevc.mp4; do
+  [[ " $(trials)" == *" $good "* ]] || e2e_fail "$good was opened without a trial in the helper"
+done
+end_run "modern formats"
 SAVER_WINEDEBUG=+timestamp,+mfplat
 
 # MCI's files and Media Foundation's in one list keep their order, pass after pass: AVI, MP4, MPEG, MKV. The
@@ -188,15 +174,19 @@ echo "sound only: opened again ${played} ms after the first open"
 [ "${played:-0}" -ge 1500 ] || e2e_fail "the sound-only file was opened again ${played} ms after its first open"
 [ -z "${started_pulse:-}" ] || "$CINELLE_SOURCE_DIR/scripts/pulse" stop
 
-# An open that never completes (a named pipe where an MP4 should be, held open for writing by this script, so
+# A trial that never completes (a named pipe where an MP4 should be, held open for writing by this script, so
 # that a reader waits for data that never comes) leaves the screen covered and the keys working.
 mkfifo "$dir/stuck.mp4"
 exec 3<>"$dir/stuck.mp4"
 saver_ini "$dir" "MovieFiles=$w\\stuck.mp4,$w\\h264.mp4" "Color=clWhite"
 saver_start "$dir"
-wait_opens 20 'stuck.mp4' || e2e_fail "the pipe was never handed to Media Foundation: $(names)"
-[ "$(saver_centre)" = W ] || e2e_fail "the screen is not covered while the open is pending"
-# A thread of Wine's left reading the pipe brings the process down as it exits, after the saver's own end.
-end_run "pending open"
+end=$((SECONDS + 20))
+until [[ " $(trials)" == *" stuck.mp4 "* ]]; do
+  [ $SECONDS -lt $end ] || e2e_fail "the pipe was never handed to Media Foundation in the helper: $(trials)"
+  sleep 0.5
+done
+[ "$(saver_centre)" = W ] || e2e_fail "the screen is not covered while the trial is pending"
+[[ " $(names)" != *" stuck.mp4 "* ]] || e2e_fail "the saver opened the pipe itself: $(names)"
+end_run "pending trial"
 exec 3>&-
 echo "PASS"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# 200,000 missing entries in each list: the window covers the screen, a key ends the saver at once while the
-# lists are still being looked through, and left alone the good movie after them plays. Three runs with the key.
+# 200,000 missing entries in each list: the window covers the screen, a key, a left button or a 5-pixel move
+# ends the saver at once while the lists are still being looked through, and left alone the good movie after them
+# plays. Three runs, one of each.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/never_waits.bash"
@@ -14,11 +15,11 @@ missing_pictures=$(seq 1 200000 | sed "s|.*|$w\\\\gone&.bmp|" | paste -sd,)
 saver_ini "$dir" "MovieFiles=$missing_movies,$w\\red.avi" "ImageFiles=$missing_pictures" "UseImage=1" \
   "Color=clWhite"
 
-for run in 1 2 3; do
+for input in "${NW_INPUTS[@]}"; do
   saver_start "$dir"
-  nw_key_to_gone
+  nw_input_to_gone "$input"
 done
-nw_judge "200,000 missing entries" "${NW_TIMES[@]}"
+nw_judge_inputs "200,000 missing entries"
 
 saver_start "$dir"
 started=$SECONDS

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A movie that played in the first round and stops answering in the second (its file replaced by a named pipe
 # held open by a writer that never writes, as a share that went to sleep would behave): the saver tries it in its
-# helper, and a key ends the saver at once while the helper waits for it. Five runs.
+# helper, and a key, a left button or a 5-pixel move ends the saver at once while the helper waits for it. Six
+# runs, two of each.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/never_waits.bash"
@@ -20,7 +21,8 @@ saver_movie "$dir/green.avi" green 5
 w=$(saver_winpath "$dir")
 saver_ini "$dir" "MovieFiles=$w\\red.mpg,$w\\green.avi" "Color=clWhite"
 
-for run in 1 2 3 4 5; do
+for run in 1 2 3 4 5 6; do
+  input=${NW_INPUTS[(run - 1) % 3]}
   nw_release
   rm -f "$dir/red.mpg"
   cp "$dir/red-source.mpg" "$dir/red.mpg"
@@ -32,7 +34,7 @@ for run in 1 2 3 4 5; do
   mkfifo "$dir/red.mpg"
   nw_hold "$dir/red.mpg"
   e2e_poll 30 nw_held "$dir/red.mpg" || e2e_fail "run $run: the second round never began to open the red movie"
-  nw_key_to_gone
+  nw_input_to_gone "$input"
 done
-nw_judge "a movie that hangs from its second round on" "${NW_TIMES[@]}"
+nw_judge_inputs "a movie that hangs from its second round on"
 echo "PASS"

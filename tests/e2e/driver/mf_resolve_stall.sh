@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Evidence for the one exit status saver_modern.sh allows besides 0: Media Foundation alone, with nothing of the
-# saver, resolving the damaged files that script uses, now and then never gets a resolution back, and a process
-# that ends then dies with SIGSEGV (exit status 139) at a fault at address 0 in Wine's system-call return.
+# Why Media Foundation's files are tried in the trial helper before the saver opens them: Media Foundation alone,
+# with nothing of the saver, resolving the damaged files saver_modern.sh uses, now and then never gets a
+# resolution back, and a process that ends then dies with SIGSEGV (exit status 139) at a fault at address 0 in
+# Wine's system-call return. Only the helper resolves them now, and saver_modern.sh allows no status but 0.
 # Not a CTest entry: it shows Wine's fault, which may come or go with Wine's version.
 #   mf_resolve_stall.sh [runs] [passes over the files per run]   (the build tree's variables as for the e2e tests)
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.bash"

@@ -81,14 +81,17 @@ class TScriptedHost final : public TChooserHost {
   bool HelperStarts = true;
   std::map<TDeadline, std::uint32_t> Armed;
   int Posted = 0;
+  // What each trial asked the helper to try, in order.
+  std::vector<TTrialKind> Kinds;
 
   bool FileExists(const std::string& fileName) override { return Absent.count(fileName) == 0; }
   bool HeadersRefused(const std::string& fileName) override {
     FLog.push_back("headers " + fileName);
     return BadHeaders.count(fileName) != 0;
   }
-  bool SendTrial(const std::string& fileName) override {
+  bool SendTrial(const std::string& fileName, TTrialKind kind) override {
     FLog.push_back((HelperStarts ? "trial " : "no helper for ") + fileName);
+    Kinds.push_back(kind);
     return HelperStarts;
   }
   void AbandonTrial() override { FLog.push_back("abandon helper"); }
@@ -122,6 +125,11 @@ class ChooserTest : public ::testing::Test {
     log.swap(Log);
     return log;
   }
+  std::vector<TTrialKind> TakeKinds() {
+    std::vector<TTrialKind> kinds;
+    kinds.swap(Host.Kinds);
+    return kinds;
+  }
   std::vector<bool> TakeOutcomes() {
     std::vector<bool> out;
     out.swap(Outcomes);
@@ -154,23 +162,34 @@ TEST_F(ChooserTest, TheHelpersAnswerDecidesTheWayOfTheFileForTheRun) {
     TTrialResult Answer;
     TLog FirstPass;  // after the trial's answer
     bool Opened;
-    // An MCI file tried again, then opened the way found first; the second player's opened there at once;
-    // nothing for a file that never opened.
+    // Tried again by the player that opened it, then opened by that player; nothing for a file that never
+    // opened.
     TLog LaterPass;
+    TTrialKind LaterKind;
   } cases[] = {
-      {"movie.avi", trOpened, {"mci open movie.avi"}, true, {"mci close", "trial movie.avi", "mci open movie.avi"}},
+      {"movie.avi",
+       trOpened,
+       {"mci open movie.avi"},
+       true,
+       {"mci close", "trial movie.avi", "mci open movie.avi"},
+       tkMci},
       {"phone.mp4",
-       trFailed,
+       trSecondOpened,
        {"second open phone.mp4"},
        true,
-       {"second close", "second open phone.mp4"}},
-      {"webm.webm", trFailed, {"second open webm.webm"}, false, {}},
-      {"bad.avi", trRefused, {}, false, {}},
+       {"second close", "trial phone.mp4", "second open phone.mp4"},
+       tkSecond},
+      // Refused by both in the helper: the second player here never sees it.
+      {"webm.webm", trSecondFailed, {}, false, {}, tkMci},
+      // MCI refused it and the second player was not asked: nobody here opens it on trust.
+      {"old.avi", trFailed, {}, false, {}, tkMci},
+      {"bad.avi", trRefused, {}, false, {}, tkMci},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Open(c.Name);
     EXPECT_EQ(TakeLog(), (TLog{std::string("trial ") + c.Name}));
+    EXPECT_EQ(TakeKinds(), std::vector<TTrialKind>{tkMciThenSecond}) << "the first trial asks both players";
     EXPECT_EQ(Host.Armed[dlTrial], kOpenWaitMs);
     EXPECT_TRUE(Outcomes.empty()) << "an outcome before the helper answered";
     Chooser.TrialAnswered(c.Answer);
@@ -186,6 +205,7 @@ TEST_F(ChooserTest, TheHelpersAnswerDecidesTheWayOfTheFileForTheRun) {
     if (c.Opened) Chooser.TrialAnswered(c.Answer);
     if (!Second.Pending.empty()) Second.Complete();
     EXPECT_EQ(TakeLog(), c.LaterPass);
+    EXPECT_EQ(TakeKinds(), c.Opened ? std::vector<TTrialKind>{c.LaterKind} : std::vector<TTrialKind>{});
     EXPECT_EQ(TakeOutcomes(), std::vector<bool>{c.Opened});
     Chooser.Close();
     TakeLog();
@@ -207,6 +227,8 @@ TEST_F(ChooserTest, AFileThatOpenedBeforeIsTriedAgainAndItsTrialDecidesThisOpen)
       {"movie.avi", trOpened, trFailed, true, {"trial movie.avi"}},
       {"movie.avi", trOpened, trRefused, true, {"trial movie.avi"}},
       {"movie.avi", trOpened, trOpened, false, {"trial movie.avi", "abandon helper"}},
+      {"phone.mp4", trSecondOpened, trSecondFailed, true, {"trial phone.mp4"}},
+      {"phone.mp4", trSecondOpened, trSecondOpened, false, {"trial phone.mp4", "abandon helper"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + (c.Answers ? " answered" : " hung"));
@@ -233,24 +255,35 @@ TEST_F(ChooserTest, AFileThatOpenedBeforeIsTriedAgainAndItsTrialDecidesThisOpen)
   }
 }
 
-// The second player opens by itself, under its own deadline, and MCI refuses its files anyway: a trial in the
-// helper would say nothing of its next open.
-TEST_F(ChooserTest, AFileOfTheSecondPlayerOpensThereAgainWithoutATrial) {
-  Second.Opens = {"phone.mp4"};
-  Open("phone.mp4");
-  Chooser.TrialAnswered(trFailed);
-  Second.Complete();
-  Chooser.Close();
-  TakeLog();
-
-  Open("phone.mp4");
-  EXPECT_EQ(Outcomes.size(), 1u) << "an outcome from inside Open";
-  Deliver();
-  Second.Complete();
-  EXPECT_EQ(TakeOutcomes(), (std::vector<bool>{true, true}));
-  const TLog later = TakeLog();
-  EXPECT_EQ(std::count(later.begin(), later.end(), std::string("trial phone.mp4")), 0) << "tried again in the helper";
-  EXPECT_TRUE(Chooser.IsOpen());
+// A file that crashes or hangs the second player's trial in the helper costs the helper and the entry: the
+// second player here is never asked to open it, in this pass or a later one.
+TEST_F(ChooserTest, AFileThatTheSecondPlayersTrialNeverAnswersNeverReachesTheSecondPlayer) {
+  Second.Opens = {"damaged.mp4", "phone.mp4"};
+  for (const bool crashes : {true, false}) {
+    SCOPED_TRACE(crashes ? "the helper ended" : "the helper hung");
+    TMovieChooser chooser{Mci, &Second, Host};
+    std::vector<bool> outcomes;
+    chooser.OnOpened = [&](bool opened) { outcomes.push_back(opened); };
+    chooser.SetFileName("damaged.mp4");
+    chooser.Open();
+    if (crashes) {
+      chooser.TrialLost();
+    } else {
+      chooser.DeadlinePassed(dlTrial);
+    }
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    chooser.SetFileName("phone.mp4");
+    chooser.Open();
+    chooser.TrialAnswered(trSecondOpened);
+    Second.Complete();
+    chooser.SetFileName("damaged.mp4");
+    chooser.Open();
+    for (; Host.Posted > 0; --Host.Posted) chooser.Deliver();
+    EXPECT_EQ(TakeLog(), (TLog{"trial damaged.mp4", "abandon helper", "trial phone.mp4", "second open phone.mp4",
+                               "second close"}));
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true, false}));
+    TakeKinds();
+  }
 }
 
 TEST_F(ChooserTest, WithoutASecondPlayerWhatMciRefusesIsDropped) {
@@ -258,6 +291,7 @@ TEST_F(ChooserTest, WithoutASecondPlayerWhatMciRefusesIsDropped) {
   alone.OnOpened = [this](bool opened) { Outcomes.push_back(opened); };
   alone.SetFileName("phone.mp4");
   alone.Open();
+  EXPECT_EQ(TakeKinds(), std::vector<TTrialKind>{tkMci}) << "a second player nobody has was asked for";
   alone.TrialAnswered(trFailed);
   EXPECT_EQ(TakeOutcomes(), std::vector<bool>{false});
   EXPECT_FALSE(alone.IsOpen());
@@ -388,7 +422,7 @@ TEST_F(ChooserTest, AnOpenWaitsForTheHelperBusyWithAnotherFile) {
   Open("b.avi");
   Chooser.TrialAnswered(trOpened);
   EXPECT_EQ(TakeLog(), (TLog{"mci open c.avi", "mci close", "trial a.avi", "trial b.avi"}));
-  Chooser.TrialAnswered(trFailed);
+  Chooser.TrialAnswered(trSecondOpened);
   Second.Complete();
   EXPECT_EQ(TakeOutcomes(), std::vector<bool>{false});
   Open("a.avi");
@@ -400,7 +434,7 @@ TEST_F(ChooserTest, AnOpenWaitsForTheHelperBusyWithAnotherFile) {
 TEST_F(ChooserTest, TheSecondPlayersOpenHasItsDeadlineAndACloseCancelsIt) {
   Second.Opens = {"slow.mp4", "phone.mp4"};
   Open("slow.mp4");
-  Chooser.TrialAnswered(trFailed);
+  Chooser.TrialAnswered(trSecondOpened);
   EXPECT_EQ(Host.Armed[dlSecond], kOpenWaitMs);
   Chooser.DeadlinePassed(dlSecond);
   EXPECT_EQ(TakeOutcomes(), std::vector<bool>{false});
@@ -409,7 +443,7 @@ TEST_F(ChooserTest, TheSecondPlayersOpenHasItsDeadlineAndACloseCancelsIt) {
   EXPECT_TRUE(Outcomes.empty());
 
   Open("phone.mp4");
-  Chooser.TrialAnswered(trFailed);
+  Chooser.TrialAnswered(trSecondOpened);
   Chooser.Close();
   EXPECT_EQ(Host.Armed.count(dlSecond), 0u);
   Second.Complete();
@@ -425,7 +459,7 @@ TEST_F(ChooserTest, OnlyThePlayingDeviceIsHeard) {
   Chooser.SecondNotify(nvFailure);
   Chooser.MciNotify(nvSuccessful);
   Open("b.mp4");
-  Chooser.TrialAnswered(trFailed);
+  Chooser.TrialAnswered(trSecondOpened);
   Second.Complete();
   Chooser.MciNotify(nvAborted);  // the movie closed before
   Chooser.SecondNotify(nvSuccessful);

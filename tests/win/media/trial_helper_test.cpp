@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "media/movie_player_win.h"
+#include "tests/win/support/handle_table_win.h"
 #include "tests/win/support/toolkit_test_win.h"
 #include "toolkit/text_win.h"
 
@@ -31,6 +32,8 @@ std::wstring WinPath(std::wstring path) {
 std::wstring Fixture(const std::wstring& name) {
   return WinPath(L"" CINELLE_BINARY_DIR "/test-fixtures/saver/" + name);
 }
+
+std::wstring MfFixture(const std::wstring& name) { return WinPath(L"" CINELLE_BINARY_DIR "/test-fixtures/mf/" + name); }
 
 // The canonical trees deliver into dist/ of the sources, every other tree into its own dist/.
 std::wstring SaverProgram() {
@@ -83,9 +86,10 @@ class THelperTest : public ::testing::Test {
   void TearDown() override { Helper.Abandon(); }
 
   // The answer of the running helper for one file; nothing when none came within the time.
-  std::optional<std::uint32_t> Ask(const std::wstring& fileName, std::chrono::milliseconds limit = 30s) {
+  std::optional<std::uint32_t> Ask(const std::wstring& fileName, std::chrono::milliseconds limit = 30s,
+                                   std::uint32_t tries = kTryMci) {
     Received.clear();
-    EXPECT_TRUE(Helper.Send(fileName));
+    EXPECT_TRUE(Helper.Send(fileName, tries));
     const TMessage* ours = nullptr;
     const auto current = [&] {
       for (const TMessage& m : Received) {
@@ -167,6 +171,88 @@ TEST_F(THelperTest, AnswersWhatTheOpenWouldDoFromOneProcess) {
   if (RunningOnWine()) {
     EXPECT_NE(Helper.ProcessId(), process) << "the helper that opened the MPEG took the next file";
   }
+}
+
+// Media Foundation is asked when the saver asks for it: alone, or after MCI refused the file. A file it opens
+// in the helper has given its first decoded frame there (the first sound sample for sound only), and one
+// helper serves them all.
+TEST_F(THelperTest, TriesWithMediaFoundationWhereAsked) {
+  struct TCase {
+    std::wstring Name;
+    std::uint32_t Tries;
+    std::uint32_t Answer;
+  } cases[] = {
+      {MfFixture(L"h264.mp4"), kTryMci | kTryMf, kTrialMfOpenedAnswer},
+      {MfFixture(L"h264.mkv"), kTryMf, kTrialMfOpenedAnswer},
+      {MfFixture(L"sound.m4a"), kTryMci | kTryMf, kTrialMfOpenedAnswer},
+      {MfFixture(L"text.mp4"), kTryMci | kTryMf, kTrialMfRefusedAnswer},
+      {MfFixture(L"text.mp4"), kTryMf, kTrialMfRefusedAnswer},
+      {Fixture(L"missing.avi"), kTryMf, kTrialMfRefusedAnswer},
+      // MCI opens it: Media Foundation is not asked.
+      {Fixture(L"clip.avi"), kTryMci | kTryMf, 0},
+      {Fixture(L"empty.avi"), kTryMci | kTryMf, kTrialMfRefusedAnswer},
+  };
+  DWORD process = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Name) + " tries " + std::to_string(c.Tries));
+    const std::optional<std::uint32_t> answer = Ask(c.Name, 30s, c.Tries);
+    ASSERT_TRUE(answer) << "no answer";
+    EXPECT_EQ(*answer, c.Answer);
+    EXPECT_FALSE(LastAnswer);
+    if (process == 0) process = Helper.ProcessId();
+    EXPECT_EQ(Helper.ProcessId(), process) << "a new helper for this file";
+  }
+  // MCI alone says nothing of Media Foundation: its error for a file it has no device for.
+  const std::optional<std::uint32_t> mciAlone = Ask(MfFixture(L"h264.mp4"), 30s, kTryMci);
+  ASSERT_TRUE(mciAlone);
+  EXPECT_NE(*mciAlone, kTrialMfOpenedAnswer);
+  EXPECT_NE(*mciAlone, kTrialMfRefusedAnswer);
+}
+
+// Handles the saver holds inheritable when a helper starts stay in the saver: a copy in a helper that hangs would
+// keep, say, a file's sharing locked or a pipe from breaking. An inherited handle keeps its value and access in
+// the child, which the system's handle table shows; a process started with inheritance and no list is the
+// control that the table shows it here.
+TEST_F(THelperTest, TheHelperInheritsOnlyItsPipeEnds) {
+  // An access mask no handle of the helper's own has, so that a value and a mask alike are ours.
+  constexpr DWORD kAccess = SYNCHRONIZE | EVENT_MODIFY_STATE;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  std::vector<TKernelHandle> events;
+  for (int i = 0; i < 8; ++i) {
+    events.emplace_back(CreateEventExW(&inherit, nullptr, 0, kAccess));
+    ASSERT_TRUE(events.back());
+  }
+  ASSERT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+  const DWORD helper = Helper.ProcessId();
+  ASSERT_NE(helper, 0u);
+
+  std::wstring command = QuoteArgument(SaverProgram()) + L" " + kTrialHelperSwitch;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION created{};
+  ASSERT_TRUE(CreateProcessW(SaverProgram().c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                             nullptr, &startup, &created));
+  const TKernelHandle control(created.hProcess);
+  const TKernelHandle controlThread(created.hThread);
+
+  std::vector<unsigned char> buffer;
+  const SYSTEM_HANDLE_INFORMATION* table = ReadHandleTable(buffer);
+  TerminateProcess(control.get(), 1);
+  ASSERT_NE(table, nullptr) << "the handle table cannot be read";
+  const auto ours = [&](DWORD process) {
+    int found = 0;
+    for (ULONG i = 0; i < table->Count; ++i) {
+      const SYSTEM_HANDLE_ENTRY& entry = table->Handle[i];
+      if (entry.OwnerPid != process || entry.AccessMask != kAccess) continue;
+      for (const TKernelHandle& event : events) {
+        if (entry.HandleValue == static_cast<USHORT>(reinterpret_cast<std::uintptr_t>(event.get()))) ++found;
+      }
+    }
+    return found;
+  };
+  EXPECT_EQ(ours(GetCurrentProcessId()), 8) << "the table does not show this process's own events";
+  EXPECT_EQ(ours(created.dwProcessId), 8) << "a process started with every inheritable handle shows none of them";
+  EXPECT_EQ(ours(helper), 0) << "the helper inherited handles besides its pipe ends";
 }
 
 // A name from the settings file travels as data: quotes, switches and trailing backslashes in it reach MCI as
