@@ -1,5 +1,6 @@
 #include "config/config_form_win.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "app/application_win.h"
@@ -78,6 +79,7 @@ TConfigForm::TConfigForm() : OpenDialog1(this), OpenPictureDialog1(this), ColorD
   SaveSize_Label = &FControls.Get<TLabel>("SaveSize_Label");
   ScreenSize_Label = &FControls.Get<TLabel>("ScreenSize_Label");
   ImageTimer_UpDownEdit = &FControls.Get<TVelUpDownEdit>("ImageTimer_UpDownEdit");
+  Monitors_ComboBox = &FControls.Get<TComboBox>("Monitors_ComboBox");
   Color_Panel = &FControls.Get<TPanel>("Color_Panel");
   Color_Panel->SetColor(clBlack);
   Movie_ListBox->SetAcceptFiles(true);
@@ -232,6 +234,7 @@ void TConfigForm::LoadSettings() {
   ChangeTiming_RadioButton->SetChecked(s.ChangeTiming);
   ImageTimer_RadioButton->SetChecked(s.TimerTiming);
   ImageTimer_UpDownEdit->SetPosition(s.Timer);
+  Monitors_ComboBox->SetItemIndex(s.Monitors);
 
   RefreshMovieList();
   RefreshImageList();
@@ -263,6 +266,7 @@ void TConfigForm::SaveSettings() {
   s.ChangeTiming = ChangeTiming_RadioButton->Checked();
   s.TimerTiming = ImageTimer_RadioButton->Checked();
   s.Timer = ImageTimer_UpDownEdit->Position();
+  s.Monitors = std::max(Monitors_ComboBox->ItemIndex(), 0);
   WriteDialogSettings(s);
 }
 

@@ -132,5 +132,6 @@ class TConfigForm : public TDialogForm {
   TLabel* SaveSize_Label = nullptr;
   TLabel* ScreenSize_Label = nullptr;
   TVelUpDownEdit* ImageTimer_UpDownEdit = nullptr;
+  TComboBox* Monitors_ComboBox = nullptr;
   TPanel* Color_Panel = nullptr;
 };

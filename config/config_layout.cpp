@@ -47,6 +47,11 @@ constexpr TControlEntry ConfigControls[] = {
     {"RamdomPos_CheckBox", CheckBox, "Play_GroupBox", 16, 144, 161, 17, 5, "再生位置をランダムにする", {}, ""},
     {"Mute_CheckBox", CheckBox, "Play_GroupBox", 176, 144, 89, 17, 6, "ミュート再生", {}, ""},
     {"Continue_CheckBox", CheckBox, "Play_GroupBox", 272, 144, 129, 17, 7, "前回の続きから再生", {}, ""},
+    // Beside the first size choice, the one free row of the page wide enough for its longest line; the height is
+    // the dropped list's.
+    {"Monitors_Label", Label, "Play_GroupBox", 156, 18, 76, 12, -1, "複数モニター", {}, ""},
+    {"Monitors_ComboBox", ComboBox, "Play_GroupBox", 234, 12, 167, 100, 8,
+     "モニターごとに別の映像\n全モニターに同じ映像\n全体に1つの映像", {}, ""},
 
     {"UseImage_CheckBox", CheckBox, "Back_TabSheet", 8, 8, 137, 17, 0, "背景に画像を利用する", {},
      "UseImage_CheckBoxClick"},

@@ -226,6 +226,18 @@ TWinControl& TFormControls::Create(const TControlEntry& entry, TWinControl& pare
       control = std::move(bar);
       break;
     }
+    case TControlClass::ComboBox: {
+      auto box = std::make_unique<TComboBox>(&parent);
+      for (std::string_view rest = entry.Caption; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        box->Add(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+      }
+      if (box->Count() > 0) box->SetItemIndex(0);
+      if (handler) NoEvent(entry);
+      control = std::move(box);
+      break;
+    }
     case TControlClass::UpDownEdit: {
       auto edit = std::make_unique<TVelUpDownEdit>(&parent);
       edit->SetMax(s.Max);
@@ -239,7 +251,9 @@ TWinControl& TFormControls::Create(const TControlEntry& entry, TWinControl& pare
     }
   }
   control->Name = entry.Name;
-  if (entry.Class != TControlClass::UpDownEdit) control->SetText(entry.Caption);
+  if (entry.Class != TControlClass::UpDownEdit && entry.Class != TControlClass::ComboBox) {
+    control->SetText(entry.Caption);
+  }
   control->SetEnabled(!s.Disabled);
   TWinControl& result = *control;
   FByName.emplace(std::string(entry.Name), control.get());

@@ -21,6 +21,7 @@ std::string_view ControlClassName(TControlClass cls) {
     case TControlClass::Image: return "TImage";
     case TControlClass::TrackBar: return "TVelTrackBar";
     case TControlClass::UpDownEdit: return "TVelUpDownEdit";
+    case TControlClass::ComboBox: return "TComboBox";
   }
   return "?";
 }
@@ -41,6 +42,7 @@ bool HasTabOrder(TControlClass cls) {
     case TControlClass::ListBox:
     case TControlClass::TrackBar:
     case TControlClass::UpDownEdit:
+    case TControlClass::ComboBox:
       return true;
     case TControlClass::TabSheet:
     case TControlClass::SpeedButton:

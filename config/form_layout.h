@@ -26,6 +26,7 @@ enum class TControlClass : std::uint8_t {
   Image,
   TrackBar,     // TVelTrackBar
   UpDownEdit,   // TVelUpDownEdit
+  ComboBox,     // a drop-down list; its caption holds its lines, separated by line feeds
 };
 
 std::string_view ControlClassName(TControlClass cls);

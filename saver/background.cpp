@@ -31,6 +31,14 @@ std::int32_t CentreOffset(std::int32_t outer, std::int32_t inner) {
 
 std::size_t Count(std::int32_t n) { return static_cast<std::size_t>(n); }
 
+std::int32_t Moved(std::int32_t position, std::int32_t by) {
+  const std::int64_t moved = std::int64_t{position} + by;
+  if (moved < std::numeric_limits<std::int32_t>::min() || moved > std::numeric_limits<std::int32_t>::max()) {
+    throw EBackgroundLayout("picture position out of range");
+  }
+  return static_cast<std::int32_t>(moved);
+}
+
 }  // namespace
 
 TTileGrid ArrangeTiles(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t screenWidth,
@@ -58,6 +66,7 @@ TBackgroundLayout LayoutBackground(TImagePos pos, std::int32_t pictureWidth, std
                                    const TBackgroundArea& area) {
   TBackgroundLayout layout;
   const TBackgroundRect window{0, 0, area.SaverAreaWidth, area.SaverAreaHeight};
+  layout.Clip = window;
   switch (pos) {
     case ipCenter: {
       const long double scale = area.VirtualScreenHeight == 0
@@ -81,6 +90,23 @@ TBackgroundLayout LayoutBackground(TImagePos pos, std::int32_t pictureWidth, std
       break;
   }
   return layout;
+}
+
+std::vector<TBackgroundLayout> LayoutBackground(TImagePos pos, std::int32_t pictureWidth, std::int32_t pictureHeight,
+                                                const std::vector<TDisplayArea>& areas) {
+  std::vector<TBackgroundLayout> layouts;
+  layouts.reserve(areas.size());
+  for (const TDisplayArea& area : areas) {
+    const TScreenRect& at = area.Bounds;
+    TBackgroundLayout layout =
+        LayoutBackground(pos, pictureWidth, pictureHeight,
+                         TBackgroundArea{at.Width, at.Height, area.MonitorSize.Width, area.MonitorSize.Height});
+    layout.Bounds.Left = Moved(layout.Bounds.Left, at.Left);
+    layout.Bounds.Top = Moved(layout.Bounds.Top, at.Top);
+    layout.Clip = TBackgroundRect{at.Left, at.Top, at.Width, at.Height};
+    layouts.push_back(layout);
+  }
+  return layouts;
 }
 
 void TileBitmap(const std::uint32_t* picture, std::int32_t pictureWidth, std::int32_t pictureHeight,
@@ -201,7 +227,7 @@ void TBackground::ShowArrived() {
   FArrived = false;
   const std::string path = FList[static_cast<std::size_t>(FPictureIndex)];
   try {
-    FView.ShowPicture(LayoutBackground(FSettings.ImagePos, FWidth, FHeight, FView.Area()));
+    FView.ShowPicture(LayoutBackground(FSettings.ImagePos, FWidth, FHeight, FView.Areas(FSettings.Monitors)));
   } catch (const std::exception&) {
     if (Drop(1)) {
       Request();

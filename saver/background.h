@@ -3,6 +3,11 @@
 // the virtual screen, and the walk through PictureList that shows one picture per change, drops the entries
 // whose file cannot be shown and reshuffles at each wrap.
 //
+// The layouts follow the "Monitors" setting like the movies do: with a display area per monitor, each area is a
+// screen of its own for the picture (centred on that monitor, stretched over it, tiled from its top left corner),
+// so that a centred picture does not sit on the seam between two monitors. One area over the whole window (one
+// monitor, or one movie over all of them) lays the picture out over the whole virtual screen.
+//
 // Real products and quotients are taken in extended precision (long double), rounded half to even; integer
 // halves truncate toward zero.
 
@@ -14,6 +19,7 @@
 
 #include "app/org_unit.h"
 #include "app/random.h"
+#include "saver/monitor_layout.h"
 #include "settings/settings_file.h"
 
 // A rectangle in the saver window's coordinates.
@@ -47,10 +53,11 @@ struct TTileGrid {
   friend bool operator==(const TTileGrid&, const TTileGrid&) = default;
 };
 
-// Where BackImage goes and what it shows.
+// Where BackImage shows the picture in one display area, and what it shows there.
 struct TBackgroundLayout {
-  TBackgroundRect Bounds;  // BackImage's bounds; its bitmap is scaled to them
-  bool Tiled = false;      // true: BackImage shows a bitmap of the virtual screen's size holding Tiles
+  TBackgroundRect Bounds;  // the bitmap is scaled to them
+  TBackgroundRect Clip;    // the display area: nothing of the picture shows outside it
+  bool Tiled = false;      // true: a bitmap of the area's screen size (Tiles.Width x Tiles.Height) holding Tiles
   TTileGrid Tiles;
   friend bool operator==(const TBackgroundLayout&, const TBackgroundLayout&) = default;
 };
@@ -68,6 +75,12 @@ class EBackgroundLayout : public std::runtime_error {
 // window, proportions not kept.
 TBackgroundLayout LayoutBackground(TImagePos pos, std::int32_t pictureWidth, std::int32_t pictureHeight,
                                    const TBackgroundArea& area);
+
+// One layout per display area, in the areas' order: each area is laid out by the rules above as a window of its
+// own, its monitor's size standing for the virtual screen (so a preview's reduced area shows its monitor
+// reduced), then moved to the area's place and cut at its edges.
+std::vector<TBackgroundLayout> LayoutBackground(TImagePos pos, std::int32_t pictureWidth, std::int32_t pictureHeight,
+                                                const std::vector<TDisplayArea>& areas);
 
 // Columns = CeilInt(screenWidth / width), rows = CeilInt(screenHeight / height), from real quotients.
 TTileGrid ArrangeTiles(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t screenWidth,
@@ -91,15 +104,16 @@ std::uint32_t BackDrawInterval(std::int32_t seconds);
 class TBackgroundView {
  public:
   virtual ~TBackgroundView() = default;
-  // The saver area and virtual screen now.
-  virtual TBackgroundArea Area() = 0;
+  // The saver window's display areas for the mode now: one over the whole window for a single monitor or
+  // mmSpanAll, else one per monitor.
+  virtual std::vector<TDisplayArea> Areas(TMonitorMode mode) = 0;
   // Starts loading the files in order, away from the GUI thread, until one of them loads; returns at once. The
   // outcome comes later as one call of TBackground::PicturesLoaded. A file that takes too long counts as one
   // that failed, and the files after it are not tried.
   virtual void LoadPictures(std::vector<std::string> paths) = 0;
-  // Builds the bitmap of the picture last reported loaded for the layout and gives it to BackImage. Throws when
-  // the bitmap cannot be made; BackImage then keeps what it showed.
-  virtual void ShowPicture(const TBackgroundLayout& layout) = 0;
+  // Builds the bitmaps of the picture last reported loaded for the layouts (one per area) and gives them to
+  // BackImage. Throws when a bitmap cannot be made; BackImage then keeps what it showed.
+  virtual void ShowPicture(const std::vector<TBackgroundLayout>& layouts) = 0;
   virtual void DisableTimer() = 0;
   // The entry at the index is a folder not listed yet: nothing is drawn, and the window calls DrawBackground
   // again once the folder's files have taken its place (or it has been dropped).

@@ -1,15 +1,16 @@
 #include "saver/background_win.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#include "app/virtual_screen.h"
+#include "saver/display_areas_win.h"
 #include "saver/main_form_win.h"
-#include "saver/saver_area.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ TBackgroundPainter::TBackgroundPainter(TBackImage& image, TTimer& timer, TWinCon
 // A load still under way is left to its thread, which holds its own share of it.
 TBackgroundPainter::~TBackgroundPainter() { FPoll.SetEnabled(false); }
 
-TBackgroundArea TBackgroundPainter::Area() {
-  return TBackgroundArea{SaverAreaWidth(), SaverAreaHeight(), VirtualScreenWidth(), VirtualScreenHeight()};
-}
+std::vector<TDisplayArea> TBackgroundPainter::Areas(TMonitorMode mode) { return SaverDisplayAreas(mode); }
 
 void TBackgroundPainter::LoadPictures(std::vector<std::string> paths) {
   auto job = std::make_shared<TJob>();
@@ -121,24 +120,50 @@ void TBackgroundPainter::Poll() {
   }
 }
 
-void TBackgroundPainter::ShowPicture(const TBackgroundLayout& layout) {
-  // The picture is freed when this change ends, shown or not; BackImage keeps its own bitmap.
+void TBackgroundPainter::ShowPicture(const std::vector<TBackgroundLayout>& layouts) {
+  // The picture is freed when this change ends, shown or not; BackImage keeps its own bitmaps.
   const TPicture picture = std::move(FPicture);
   const std::int32_t w = picture.Width();
   const std::int32_t h = picture.Height();
-  TBitmapGuard bitmap;
-  std::uint32_t* pixels = nullptr;
-  if (layout.Tiled) {
-    bitmap = NewBitmap(layout.Tiles.Width, layout.Tiles.Height, pixels);
-    TileBitmap(picture.Pixels(), w, h, pixels, layout.Tiles.Width, layout.Tiles.Height);
-  } else if (picture.Pixels() != nullptr) {
-    bitmap = NewBitmap(w, h, pixels);
-    std::memcpy(pixels, picture.Pixels(), PixelCount(w, h) * sizeof(std::uint32_t));
+  std::vector<TBitmapGuard> bitmaps;
+  std::vector<TBackImage::TPiece> pieces;
+  // The areas share bitmaps: one copy of the picture, one tiling per monitor size.
+  std::optional<std::size_t> copy;
+  std::vector<std::pair<TTileGrid, std::size_t>> tilings;
+  for (const TBackgroundLayout& layout : layouts) {
+    std::size_t index = 0;
+    if (layout.Tiled) {
+      const auto same = std::find_if(tilings.begin(), tilings.end(),
+                                     [&](const auto& tiling) { return tiling.first == layout.Tiles; });
+      if (same != tilings.end()) {
+        index = same->second;
+      } else {
+        std::uint32_t* pixels = nullptr;
+        TBitmapGuard bitmap = NewBitmap(layout.Tiles.Width, layout.Tiles.Height, pixels);
+        TileBitmap(picture.Pixels(), w, h, pixels, layout.Tiles.Width, layout.Tiles.Height);
+        index = bitmaps.size();
+        bitmaps.push_back(std::move(bitmap));
+        tilings.emplace_back(layout.Tiles, index);
+      }
+    } else if (picture.Pixels() == nullptr) {
+      continue;  // a picture of no pixels shows nothing
+    } else if (copy) {
+      index = *copy;
+    } else {
+      std::uint32_t* pixels = nullptr;
+      TBitmapGuard bitmap = NewBitmap(w, h, pixels);
+      std::memcpy(pixels, picture.Pixels(), PixelCount(w, h) * sizeof(std::uint32_t));
+      index = bitmaps.size();
+      copy = index;
+      bitmaps.push_back(std::move(bitmap));
+    }
+    const TBackgroundRect& r = layout.Bounds;
+    const TBackgroundRect& c = layout.Clip;
+    pieces.push_back(TBackImage::TPiece{RECT{r.Left, r.Top, r.Left + r.Width, r.Top + r.Height},
+                                        RECT{c.Left, c.Top, c.Left + c.Width, c.Top + c.Height}, index});
   }
   // From here nothing fails: BackImage changes only for a picture that is shown in full.
-  const TBackgroundRect& r = layout.Bounds;
-  FImage.SetBounds(r.Left, r.Top, r.Width, r.Height);
-  FImage.SetBitmap(std::move(bitmap));
+  FImage.SetPicture(std::move(bitmaps), std::move(pieces));
   if (FForm.HandleAllocated()) InvalidateRect(FForm.WindowHandle(), nullptr, TRUE);
 }
 

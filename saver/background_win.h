@@ -3,9 +3,14 @@
 // the GUI thread: a picture on a share or disk that stopped answering would otherwise hold the window, and a
 // key could no longer end the saver. A poll on the window's timer takes the outcome over; a file that has not
 // arrived within kPictureWaitMs counts as one that failed, and its thread is left to itself (it ends with the
-// file's read or with the process). Each change then builds the bitmap its layout needs and hands it to
-// BackImage: a copy of the picture at its own size or, when tiling, one bitmap of the virtual screen's size
-// filled straight from the picture's pixels. At most two pictures are in memory: the one shown and the next.
+// file's read or with the process). Each change then asks for the saver window's display areas under the
+// "Monitors" setting (one per monitor, or one over the whole window) and builds the bitmaps their layouts need
+// for BackImage: one copy of the picture at its own size for every area or, when tiling, one bitmap of each
+// monitor's size (of the virtual screen's, with one area) filled straight from the picture's pixels. At most two
+// pictures are in memory: the one shown and the next.
+//
+// Under Wine the areas of several monitors are shown on an Xorg display with two RandR outputs
+// (tests/e2e/background_monitors.sh); Xvfb has one monitor, where the one area is the whole window.
 
 #include <windows.h>
 
@@ -39,9 +44,9 @@ class TBackgroundPainter final : public TBackgroundView {
   // The walk the outcomes of the loads go to; set once, before the first load.
   void SetWalk(TBackground* walk) { FWalk = walk; }
 
-  TBackgroundArea Area() override;
+  std::vector<TDisplayArea> Areas(TMonitorMode mode) override;
   void LoadPictures(std::vector<std::string> paths) override;
-  void ShowPicture(const TBackgroundLayout& layout) override;
+  void ShowPicture(const std::vector<TBackgroundLayout>& layouts) override;
   void DisableTimer() override;
   void WaitForFolder(const std::string& folder) override {
     if (OnWaitForFolder) OnWaitForFolder(folder);

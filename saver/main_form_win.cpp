@@ -54,28 +54,40 @@ bool ThreadInThisProcess(DWORD threadId) {
 
 // ---- TBackImage
 
-void TBackImage::SetBounds(int left, int top, int width, int height) {
-  FBounds = RECT{left, top, left + width, top + height};
-}
-
-void TBackImage::SetBitmap(TBitmapGuard bitmap) {
-  FBitmap = std::move(bitmap);
-  FBitmapWidth = FBitmapHeight = 0;
-  BITMAP info{};
-  if (FBitmap && GetObjectW(FBitmap.get(), sizeof info, &info) == sizeof info) {
-    FBitmapWidth = info.bmWidth;
-    FBitmapHeight = info.bmHeight;
+void TBackImage::SetPicture(std::vector<TBitmapGuard> bitmaps, std::vector<TPiece> pieces) {
+  FBitmaps.clear();
+  FBitmaps.reserve(bitmaps.size());
+  for (TBitmapGuard& bitmap : bitmaps) {
+    BITMAP info{};
+    TBitmap b;
+    if (bitmap && GetObjectW(bitmap.get(), sizeof info, &info) == sizeof info) {
+      b.Width = info.bmWidth;
+      b.Height = info.bmHeight;
+    }
+    b.Handle = std::move(bitmap);
+    FBitmaps.push_back(std::move(b));
   }
+  std::erase_if(pieces, [this](const TPiece& piece) { return piece.Bitmap >= FBitmaps.size(); });
+  FPieces = std::move(pieces);
 }
 
 void TBackImage::Paint(HDC dc) const {
-  if (!FBitmap || FBitmapWidth <= 0 || FBitmapHeight <= 0) return;
+  if (FPieces.empty()) return;
   TMemoryDC source(CreateCompatibleDC(dc));
   if (!source) return;
-  TSelectObject select(source.get(), FBitmap.get());
   SetStretchBltMode(dc, COLORONCOLOR);
-  StretchBlt(dc, FBounds.left, FBounds.top, FBounds.right - FBounds.left, FBounds.bottom - FBounds.top,
-             source.get(), 0, 0, FBitmapWidth, FBitmapHeight, SRCCOPY);
+  for (const TPiece& piece : FPieces) {
+    const TBitmap& bitmap = FBitmaps[piece.Bitmap];
+    if (!bitmap.Handle || bitmap.Width <= 0 || bitmap.Height <= 0) continue;
+    TSelectObject select(source.get(), bitmap.Handle.get());
+    // The clip of the paint itself is kept: the area's edges only narrow it, for this piece alone.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, piece.Clip.left, piece.Clip.top, piece.Clip.right, piece.Clip.bottom);
+    const RECT& r = piece.Bounds;
+    StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source.get(), 0, 0, bitmap.Width, bitmap.Height,
+               SRCCOPY);
+    RestoreDC(dc, saved);
+  }
 }
 
 // ---- TMainForm

@@ -8,11 +8,13 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "mixer/audio_mixer.h"
 #include "media/movie_player_win.h"
@@ -28,21 +30,29 @@
 // Creates the saver window as the main window and runs the message loop until it closes (rmSaver, rmPreview).
 void RunSaverWindow();
 
-// An image drawn on its form's own surface, its picture always scaled to its bounds.
+// An image drawn on its form's own surface: one piece per display area, each a bitmap scaled to its bounds and
+// cut at its area's edges, so that a picture centred on one monitor never reaches onto the next.
 class TBackImage {
  public:
-  RECT Bounds() const { return FBounds; }
-  void SetBounds(int left, int top, int width, int height);
-  // Takes the bitmap; an empty guard clears the picture.
-  void SetBitmap(TBitmapGuard bitmap);
-  bool Empty() const { return !FBitmap; }
+  struct TPiece {
+    RECT Bounds{};
+    RECT Clip{};
+    std::size_t Bitmap = 0;  // an index into the bitmaps given with the pieces
+  };
+  // Takes the bitmaps and the pieces that show them; no pieces clear the picture.
+  void SetPicture(std::vector<TBitmapGuard> bitmaps, std::vector<TPiece> pieces);
+  bool Empty() const { return FPieces.empty(); }
+  const std::vector<TPiece>& Pieces() const { return FPieces; }
   void Paint(HDC dc) const;
 
  private:
-  RECT FBounds{};
-  TBitmapGuard FBitmap;
-  int FBitmapWidth = 0;
-  int FBitmapHeight = 0;
+  struct TBitmap {
+    TBitmapGuard Handle;
+    int Width = 0;
+    int Height = 0;
+  };
+  std::vector<TBitmap> FBitmaps;
+  std::vector<TPiece> FPieces;
 };
 
 class TMainForm final : public TForm, private TPlaylistView, private TPasswordGate {

@@ -3,17 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-TMonitorMode MonitorModeFromInt(std::int32_t value) {
-  switch (value) {
-    case 1:
-      return mmSameMovie;
-    case 2:
-      return mmSpanAll;
-    default:
-      return mmEachOwn;
-  }
-}
-
 namespace {
 constexpr std::int32_t kBaseDpi = 96;
 

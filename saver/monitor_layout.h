@@ -14,13 +14,6 @@
 #include "controls/vel_dialogs.h"  // TScreenRect: a monitor, the virtual screen, or an area of the saver window
 #include "saver/placement.h"
 
-// The "Monitors" key: 0 each monitor its own movie, 1 the same movie on every monitor, 2 one movie over all.
-enum class TMonitorMode : std::uint8_t { mmEachOwn, mmSameMovie, mmSpanAll };
-using enum TMonitorMode;
-
-// The key's number as a mode; anything outside 0 to 2 reads as each monitor its own movie.
-TMonitorMode MonitorModeFromInt(std::int32_t value);
-
 struct TMonitor {
   TScreenRect Bounds;  // desktop coordinates; a monitor left of or above the primary has negative ones
   bool Primary = false;

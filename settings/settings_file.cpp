@@ -304,6 +304,18 @@ void ReadSaverSettings(const TCustomIniFile& ini, std::string_view section, TSav
   }
   settings.ImageTiming = ini.ReadFlag(section, K::ChangeTiming, true) ? itMovieChange : itTimer;
   settings.Timer = ini.ReadInt(section, K::Timer, 60);
+  settings.Monitors = MonitorModeFromInt(ini.ReadInt(section, K::Monitors, 0));
+}
+
+TMonitorMode MonitorModeFromInt(std::int32_t value) {
+  switch (value) {
+    case 1:
+      return mmSameMovie;
+    case 2:
+      return mmSpanAll;
+    default:
+      return mmEachOwn;
+  }
 }
 
 void ReadSaverSettings(TSaverSettings& settings, TStrings& movieFiles, TStrings& imageFiles) {
@@ -360,6 +372,7 @@ void ReadDialogSettings(const TCustomIniFile& ini, std::string_view section, TDi
   settings.ChangeTiming = ini.ReadFlag(section, K::ChangeTiming, d.ChangeTiming);
   settings.TimerTiming = ini.ReadFlag(section, K::TimerTiming, d.TimerTiming);
   settings.Timer = ini.ReadInt(section, K::Timer, d.Timer);
+  settings.Monitors = static_cast<std::int32_t>(MonitorModeFromInt(ini.ReadInt(section, K::Monitors, d.Monitors)));
 }
 
 void ReadDialogSettings(TDialogSettings& settings) {
@@ -392,6 +405,7 @@ void WriteDialogSettings(TCustomIniFile& ini, std::string_view section, const TD
   ini.WriteFlag(section, K::ChangeTiming, settings.ChangeTiming);
   ini.WriteFlag(section, K::TimerTiming, settings.TimerTiming);
   ini.WriteInt(section, K::Timer, settings.Timer);
+  ini.WriteInt(section, K::Monitors, settings.Monitors);
   ini.SaveFile();
 }
 

@@ -82,6 +82,7 @@ inline constexpr std::string_view ImageMagnify = "ImageMagnify";
 inline constexpr std::string_view ChangeTiming = "ChangeTiming";
 inline constexpr std::string_view TimerTiming = "TimerTiming";
 inline constexpr std::string_view Timer = "Timer";
+inline constexpr std::string_view Monitors = "Monitors";
 inline constexpr std::string_view PrevMovie = "PrevMovie";
 inline constexpr std::string_view PrevImage = "PrevImage";
 inline constexpr std::string_view PrevMoviePos = "PrevMoviePos";
@@ -91,9 +92,15 @@ inline constexpr std::string_view CustomColors = "CustomColors";
 enum class TPlaySize : std::uint8_t { psSaveSize, psScreenSize, psRandomSize };
 enum class TImagePos : std::uint8_t { ipCenter, ipArrange, ipMagnify };
 enum class TImageTiming : std::uint8_t { itMovieChange, itTimer };
+// "Monitors": 0 each monitor its own movie, 1 the same movie on every monitor, 2 one movie over all.
+enum class TMonitorMode : std::uint8_t { mmEachOwn, mmSameMovie, mmSpanAll };
 using enum TPlaySize;
 using enum TImagePos;
 using enum TImageTiming;
+using enum TMonitorMode;
+
+// The key's number as a mode; anything outside 0 to 2 reads as each monitor its own movie.
+TMonitorMode MonitorModeFromInt(std::int32_t value);
 
 // The saver's settings. Of the two rates only the one of the chosen size rule is read; the other keeps what the
 // record held. The lists are filled only by the form of ReadSaverSettings that is not given lists of its own.
@@ -113,6 +120,8 @@ struct TSaverSettings {
   TImagePos ImagePos = ipCenter;
   TImageTiming ImageTiming = itMovieChange;
   std::int32_t Timer = 0;
+  // Without the key, each monitor its own movie: one movie centred on two equal monitors would sit on the seam.
+  TMonitorMode Monitors = mmEachOwn;
   std::string PrevMovie;
   std::string PrevImage;
   std::int32_t PrevMoviePos = 0;
@@ -137,7 +146,7 @@ void WriteResumeState(std::string_view moviePath, std::string_view picturePath, 
 void WriteResumeState(TCustomIniFile& ini, std::string_view section, std::string_view moviePath,
                       std::string_view picturePath, std::int32_t position);
 
-// The twenty keys of the settings dialog, as stored: radio groups as one flag per member. The initial values are
+// The keys of the settings dialog (the twenty of the file's first version, then "Monitors"), as stored: radio groups as one flag per member. The initial values are
 // the dialog's defaults.
 struct TDialogSettings {
   TStrings MovieFiles;
@@ -160,6 +169,7 @@ struct TDialogSettings {
   bool ChangeTiming = true;
   bool TimerTiming = false;
   std::int32_t Timer = 60;
+  std::int32_t Monitors = 0;  // as stored; the dialog shows what MonitorModeFromInt makes of it
 
   bool operator==(const TDialogSettings&) const = default;
 };
@@ -170,7 +180,8 @@ struct TDialogSettings {
 void ReadDialogSettings(TDialogSettings& settings);
 void ReadDialogSettings(const TCustomIniFile& ini, std::string_view section, TDialogSettings& settings);
 
-// The dialog's OK: the twenty keys in key order, then SaveFile, reached only when every write succeeded.
+// The dialog's OK: the twenty keys in key order and "Monitors" after them, so that the first twenty keep their
+// order and bytes; then SaveFile, reached only when every write succeeded.
 void WriteDialogSettings(const TDialogSettings& settings);
 void WriteDialogSettings(TCustomIniFile& ini, std::string_view section, const TDialogSettings& settings);
 

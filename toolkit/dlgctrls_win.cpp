@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "app/errors.h"
 #include "toolkit/dialog_form_win.h"
 #include "toolkit/text_win.h"
@@ -399,4 +401,79 @@ void TListBox::DestroyWnd() {
     FItemIndex = ItemIndex();
   }
   TWinControl::DestroyWnd();
+}
+
+// ---- TComboBox
+
+TComboBox::TComboBox(TWinControl* parent) : TWinControl(parent) {
+  SetTabStop(true);
+  SetBounds(0, 0, 145, 21);
+}
+
+void TComboBox::Add(std::string_view text) {
+  FItems.emplace_back(text);
+  if (HandleAllocated()) {
+    SendMessageW(WindowHandle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(text).c_str()));
+    FitDroppedWidth();
+  }
+}
+
+int TComboBox::ItemIndex() const {
+  if (!HandleAllocated()) return FItemIndex;
+  return static_cast<int>(SendMessageW(WindowHandle(), CB_GETCURSEL, 0, 0));
+}
+
+void TComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= Count()) {
+    throw EInvalidOperation(FormatMessageText("リスト インデックスが範囲を超えています (%s)", {std::to_string(index)}));
+  }
+  FItemIndex = index;
+  if (HandleAllocated()) SendMessageW(WindowHandle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int TComboBox::TextWidth(std::wstring_view text) const {
+  TWindowDC screen(nullptr);
+  TSelectObject font(screen.get(), Font());
+  SIZE size{};
+  GetTextExtentPoint32W(screen.get(), text.data(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+void TComboBox::FitDroppedWidth() {
+  int widest = 0;
+  for (const std::string& item : FItems) widest = std::max(widest, TextWidth(Utf8ToWide(item)));
+  // The list's own border and margins, and room for a scroll bar.
+  const int width = widest + 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL) + 8;
+  SendMessageW(WindowHandle(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
+
+void TComboBox::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  CreateSubClass(params, L"COMBOBOX");
+  params.Style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+}
+
+void TComboBox::CreateWnd() {
+  TWinControl::CreateWnd();
+  const HWND window = WindowHandle();
+  for (const std::string& item : FItems) {
+    SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(item).c_str()));
+  }
+  if (FItemIndex >= 0 && FItemIndex < Count()) SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(FItemIndex), 0);
+  FitDroppedWidth();
+}
+
+void TComboBox::DestroyWnd() {
+  if (HandleAllocated()) FItemIndex = ItemIndex();
+  TWinControl::DestroyWnd();
+}
+
+bool TComboBox::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  // A new font changes the widest line's width.
+  if (msg == WM_SETFONT) {
+    result = DefaultHandler(msg, wParam, lParam);
+    FitDroppedWidth();
+    return true;
+  }
+  return TWinControl::WndProc(msg, wParam, lParam, result);
 }

@@ -13,6 +13,8 @@
 // the checked button of a group is a tab stop.
 // TListBox ("LISTBOX"): lines of UTF-8 text kept in the object with their selection, optionally several lines
 // selected at once (extended selection: Shift and Ctrl), all lines ItemHeight pixels high when it is set.
+// TComboBox ("COMBOBOX", CBS_DROPDOWNLIST): a choice of one of its lines of UTF-8 text, kept in the object; the
+// list it drops is at least as wide as its widest line, so no line is cut however narrow the box.
 
 #include <windows.h>
 
@@ -159,4 +161,30 @@ class TListBox : public TWinControl {
   std::vector<std::string> FItems;
   std::vector<bool> FSelected;  // while there is no window
   int FItemIndex = -1;          // while there is no window
+};
+
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TWinControl* parent = nullptr);
+  std::string ClassName() const override { return "TComboBox"; }
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  void Add(std::string_view text);
+  // The chosen line, -1 when none.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  // The width of a text in pixels in the box's font.
+  int TextWidth(std::wstring_view text) const;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  bool WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  void FitDroppedWidth();
+
+  std::vector<std::string> FItems;
+  int FItemIndex = -1;  // while there is no window
 };

@@ -49,14 +49,19 @@ bg_settings() {
   } >"$bg_dir/Cinelle.ini"
 }
 
-bg_saver_window() { xwininfo -root -children | awk '/"cinelle.scr"/ && / 1024x768\+0\+0 / { print $1; exit }'; }
+# The size of the screen the saver covers: Xvfb's, unless a test on another display says otherwise first.
+: "${bg_screen:=1024x768}"
+bg_saver_window() {
+  xwininfo -root -children | awk -v at=" ${bg_screen}+0+0 " '/"cinelle.scr"/ && index($0, at) { print $1; exit }'
+}
 
 # Starts the saver full screen and waits for its window.
 bg_start() {
   # The root keeps whatever an earlier window left on it: clear it, so that no old picture passes for a new one.
   xsetroot -solid black
   # Wine answers the screen centre for the cursor until the pointer first moves over one of its windows.
-  xdotool mousemove 512 384
+  local w=${bg_screen%x*} h=${bg_screen#*x}
+  xdotool mousemove $((w / 2)) $((h / 2))
   (cd "$bg_dir" && exec wine ./Cinelle.scr /s) &
   bg_pid=$!
   e2e_poll 60 bg_has_window || e2e_fail "no saver window"

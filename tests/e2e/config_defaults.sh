@@ -12,7 +12,7 @@ done
 drive defaults
 section_text "$section" MovieFiles= RamdomMovie=0 MutePlay=0 Continue=0 SaveSize=1 ScreenSize=0 RamdomSize=0 \
   SaveSizeRate=100 ScreenSizeRate=100 RandomPos=0 UseImage=0 ImageFiles= RamdomImage=0 Color=clBlack \
-  ImageCenter=1 ImageArrange=0 ImageMagnify=0 ChangeTiming=1 TimerTiming=0 Timer=60 >"$dir/expected"
+  ImageCenter=1 ImageArrange=0 ImageMagnify=0 ChangeTiming=1 TimerTiming=0 Timer=60 Monitors=0 >"$dir/expected"
 expect_file "$dir/expected" "OK wrote the twenty keys in order"
 
 cp "$ini" "$dir/before"

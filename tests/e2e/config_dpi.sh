@@ -59,7 +59,9 @@ for dpi in (144, 192):
         # A page control puts its pages below its tabs, whose height is the system's matter.
         if c[0] == "Cinelle.TTabSheet":
             continue
-        place_ok = all(abs(c[i] - b[i] * scale) <= 2 for i in (1, 2, 3, 4))
+        # A closed drop-down list is as high as its font makes it.
+        measured = (1, 2, 3) if c[0] == "Cinelle.TComboBox" else (1, 2, 3, 4)
+        place_ok = all(abs(c[i] - b[i] * scale) <= 2 for i in measured)
         check(place_ok, f"{name}: {c[1:5]} is {scale} times {b[1:5]}")
 sys.exit(1 if failures else 0)
 PY

@@ -15,7 +15,7 @@ drive close ok
   section_text "$section" PrevMovie=C:\\m\\a.avi PrevImage= PrevMoviePos=42 MutePlay=1 \
     CustomColors=ColorA=123456,ColorB=FFFFFF Unknown=kept Color=clNavy MovieFiles= RamdomMovie=0 Continue=0 \
     SaveSize=1 ScreenSize=0 RamdomSize=0 SaveSizeRate=100 ScreenSizeRate=100 RandomPos=0 UseImage=0 ImageFiles= \
-    RamdomImage=0 ImageCenter=1 ImageArrange=0 ImageMagnify=0 ChangeTiming=1 TimerTiming=0 Timer=60
+    RamdomImage=0 ImageCenter=1 ImageArrange=0 ImageMagnify=0 ChangeTiming=1 TimerTiming=0 Timer=60 Monitors=0
 } >"$dir/expected"
 expect_file "$dir/expected" "OK kept the other section, the resume keys, CustomColors and the unknown key"
 
@@ -24,5 +24,5 @@ section_text "$section" 'MovieFiles=C:\m\only.avi' RamdomMovie=1 SaveSizeRate=10
 drive enabling
 section_text "$section" 'MovieFiles=C:\m\only.avi' RamdomMovie=1 SaveSizeRate=400 UseImage=1 ChangeTiming=0 \
   TimerTiming=1 Timer=5 MutePlay=0 Continue=0 SaveSize=0 ScreenSize=1 RamdomSize=0 ScreenSizeRate=99 RandomPos=0 \
-  ImageFiles= RamdomImage=0 Color=clBlack ImageCenter=1 ImageArrange=0 ImageMagnify=0 >"$dir/expected"
+  ImageFiles= RamdomImage=0 Color=clBlack ImageCenter=1 ImageArrange=0 ImageMagnify=0 Monitors=0 >"$dir/expected"
 expect_file "$dir/expected" "the edited edge cases were saved as shown"

@@ -18,6 +18,12 @@ namespace {
 constexpr TBackgroundArea kScreen{1024, 768, 1024, 768};
 constexpr TBackgroundArea kPreview{128, 96, 1024, 768};
 
+// The one area over the whole window that a single monitor gives.
+std::vector<TDisplayArea> WholeWindow(const TBackgroundArea& a) {
+  return {TDisplayArea{
+      {0, 0, a.SaverAreaWidth, a.SaverAreaHeight}, {0, 0, a.VirtualScreenWidth, a.VirtualScreenHeight}, 96}};
+}
+
 // ---- Layouts
 
 struct TLayoutCase {
@@ -62,6 +68,101 @@ TEST(LayoutBackground, Table) {
 TEST(LayoutBackground, TilingAPictureWithoutWidthOrHeightFails) {
   EXPECT_THROW(LayoutBackground(ipArrange, 0, 200, kScreen), EBackgroundLayout);
   EXPECT_THROW(LayoutBackground(ipArrange, 300, 0, kScreen), EBackgroundLayout);
+}
+
+// ---- Layouts per display area
+
+struct TPiece {
+  TBackgroundRect Bounds;
+  TBackgroundRect Clip;
+  TTileGrid Tiles;  // only for ipArrange
+};
+
+// The monitors, the virtual screen they make, and the saver window over it (or a preview's host window).
+struct TDesk {
+  std::vector<TMonitor> Monitors;
+  TScreenRect VirtualScreen;
+  std::int32_t SaverWidth, SaverHeight;
+};
+
+struct TAreasCase {
+  std::string Name;
+  TMonitorMode Mode;
+  const TDesk& Desk;
+  TImagePos Pos;
+  std::int32_t Width, Height;
+  std::vector<TPiece> Pieces;
+};
+
+TEST(LayoutBackgroundPerArea, Table) {
+  // 1024 x 768 primary with 800 x 600 to its right: the virtual screen is 1824 x 768.
+  const std::vector<TMonitor> two = {{{0, 0, 1024, 768}, true, 96}, {{1024, 0, 800, 600}, false, 96}};
+  const TDesk sideBySide{two, {0, 0, 1824, 768}, 1824, 768};
+  // The same desk reduced by 152 / 1824 into a 152 x 112 host, centred: the monitors at (0, 24) 85 x 64 and
+  // (85, 24) 67 x 50.
+  const TDesk preview{two, {0, 0, 1824, 768}, 152, 112};
+  const TDesk stacked{
+      {{{0, 0, 1024, 768}, true, 96}, {{0, 768, 1280, 1024}, false, 96}}, {0, 0, 1280, 1792}, 1280, 1792};
+  const TDesk leftOfPrimary{
+      {{{-800, 0, 800, 600}, false, 96}, {{0, 0, 1024, 768}, true, 96}}, {-800, 0, 1824, 768}, 1824, 768};
+  const TDesk one{{{{0, 0, 1024, 768}, true, 96}}, {0, 0, 1024, 768}, 1024, 768};
+  const TBackgroundRect first{0, 0, 1024, 768};
+  const TBackgroundRect second{1024, 0, 800, 600};
+  const TBackgroundRect whole{0, 0, 1824, 768};
+  const TTileGrid firstTiles{1024, 768, 4, 4, 300, 200, 124, 168};
+  const TTileGrid secondTiles{800, 600, 3, 3, 300, 200, 200, 200};
+  const std::vector<TAreasCase> cases = {
+      TAreasCase("centred on each monitor", mmEachOwn, sideBySide, ipCenter, 200, 100,
+                 {{{412, 334, 200, 100}, first, {}}, {{1324, 250, 200, 100}, second, {}}}),
+      TAreasCase("the same movie everywhere: centred on each monitor too", mmSameMovie, sideBySide, ipCenter, 200, 100,
+                 {{{412, 334, 200, 100}, first, {}}, {{1324, 250, 200, 100}, second, {}}}),
+      TAreasCase("one movie over all: centred on the virtual screen as on one screen", mmSpanAll, sideBySide, ipCenter,
+                 200, 100, {{{812, 334, 200, 100}, whole, {}}}),
+      TAreasCase("larger than the smaller monitor: past its edges, cut at them", mmEachOwn, sideBySide, ipCenter, 1000,
+                 700, {{{12, 34, 1000, 700}, first, {}}, {{924, -50, 1000, 700}, second, {}}}),
+      TAreasCase("tiled from each monitor's top left corner", mmEachOwn, sideBySide, ipArrange, 300, 200,
+                 {{first, first, firstTiles}, {second, second, secondTiles}}),
+      TAreasCase("tiled over all: one tiling of the virtual screen", mmSpanAll, sideBySide, ipArrange, 300, 200,
+                 {{whole, whole, {1824, 768, 7, 4, 300, 200, 24, 168}}}),
+      TAreasCase("stretched over each monitor", mmEachOwn, sideBySide, ipMagnify, 300, 300,
+                 {{first, first, {}}, {second, second, {}}}),
+      TAreasCase("stacked, the lower one larger", mmEachOwn, stacked, ipArrange, 300, 200,
+                 {{first, first, firstTiles},
+                  {{0, 768, 1280, 1024}, {0, 768, 1280, 1024}, {1280, 1024, 5, 6, 300, 200, 80, 24}}}),
+      TAreasCase("left of the primary: the primary's area first, at its place in the window", mmEachOwn, leftOfPrimary,
+                 ipCenter, 200, 100,
+                 {{{1212, 334, 200, 100}, {800, 0, 1024, 768}, {}}, {{300, 250, 200, 100}, {0, 0, 800, 600}, {}}}),
+      TAreasCase("one monitor: the whole window's layout", mmEachOwn, one, ipCenter, 640, 480,
+                 {{{192, 144, 640, 480}, first, {}}}),
+      // A 640 x 480 picture is 53 x 40 on either reduced monitor.
+      TAreasCase("a preview: centred in each reduced monitor", mmEachOwn, preview, ipCenter, 640, 480,
+                 {{{16, 36, 53, 40}, {0, 24, 85, 64}, {}}, {{92, 29, 53, 40}, {85, 24, 67, 50}, {}}}),
+      TAreasCase("a preview: each monitor's tiling reduced into its area", mmEachOwn, preview, ipArrange, 300, 200,
+                 {{{0, 24, 85, 64}, {0, 24, 85, 64}, firstTiles}, {{85, 24, 67, 50}, {85, 24, 67, 50}, secondTiles}}),
+  };
+  for (const TAreasCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TDesk& d = c.Desk;
+    const std::vector<TBackgroundLayout> layouts = LayoutBackground(
+        c.Pos, c.Width, c.Height, DisplayAreas(c.Mode, d.Monitors, d.VirtualScreen, d.SaverWidth, d.SaverHeight));
+    ASSERT_EQ(layouts.size(), c.Pieces.size());
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "area " << i);
+      EXPECT_EQ(layouts[i].Bounds, c.Pieces[i].Bounds);
+      EXPECT_EQ(layouts[i].Clip, c.Pieces[i].Clip);
+      EXPECT_EQ(layouts[i].Tiled, c.Pos == ipArrange);
+      EXPECT_EQ(layouts[i].Tiles, c.Pieces[i].Tiles);
+    }
+  }
+}
+
+TEST(LayoutBackgroundPerArea, TheWholeWindowAreaIsTheLayoutOfOneScreen) {
+  for (const TImagePos pos : {ipCenter, ipArrange, ipMagnify}) {
+    for (const TBackgroundArea& area : {kScreen, kPreview}) {
+      EXPECT_EQ(LayoutBackground(pos, 300, 200, WholeWindow(area)),
+                std::vector<TBackgroundLayout>{LayoutBackground(pos, 300, 200, area)});
+    }
+  }
 }
 
 TEST(TileRect, LastColumnAndRowAreCut) {
@@ -137,7 +238,10 @@ using TLog = std::vector<std::string>;
 
 class TScriptedBackgroundView final : public TBackgroundView {
  public:
-  TBackgroundArea Area() override { return ScreenArea; }
+  std::vector<TDisplayArea> Areas(TMonitorMode mode) override {
+    Mode = mode;
+    return ScreenAreas;
+  }
   void LoadPictures(std::vector<std::string> paths) override {
     EXPECT_TRUE(Request.empty()) << "a load asked for while one is under way";
     EXPECT_FALSE(paths.empty());
@@ -174,14 +278,14 @@ class TScriptedBackgroundView final : public TBackgroundView {
     background.PicturesLoaded(failed, false, 0, 0);
     return true;
   }
-  void ShowPicture(const TBackgroundLayout& layout) override {
+  void ShowPicture(const std::vector<TBackgroundLayout>& layouts) override {
     if (Files.at(FLoaded).ShowFails) {
       Log.push_back("show-fail " + FLoaded);
       throw std::bad_alloc();
     }
     Log.push_back("show " + FLoaded);
     OnScreen = FLoaded;
-    Layout = layout;
+    Layouts = layouts;
   }
   void DisableTimer() override {
     Log.push_back("timer off");
@@ -194,13 +298,14 @@ class TScriptedBackgroundView final : public TBackgroundView {
     return log;
   }
 
-  TBackgroundArea ScreenArea = kScreen;
+  std::vector<TDisplayArea> ScreenAreas = WholeWindow(kScreen);
+  TMonitorMode Mode = mmSpanAll;  // the mode the areas were last asked for
   std::map<std::string, TScriptedPicture> Files;
   std::set<std::string> Stuck;
   std::vector<std::string> Request;
   TLog Log;
   std::string OnScreen;
-  TBackgroundLayout Layout;
+  std::vector<TBackgroundLayout> Layouts;
   bool TimerEnabled = true;
   // Lowest and highest stack address seen at a load, to tell a loop from recursion.
   std::uintptr_t StackLow = UINTPTR_MAX, StackHigh = 0;
@@ -245,7 +350,7 @@ TEST_F(BackgroundTest, ShowsInOrderAndPrevImageNamesThePictureOnScreen) {
   EXPECT_EQ(View.TakeLog(), (TLog{"load a.bmp", "show a.bmp"}));
   EXPECT_EQ(Settings.PrevImage, "a.bmp");
   EXPECT_EQ(Background.PictureIndex(), 1);  // already the next one
-  EXPECT_EQ(View.Layout, LayoutBackground(ipCenter, 640, 480, kScreen));
+  EXPECT_EQ(View.Layouts, LayoutBackground(ipCenter, 640, 480, WholeWindow(kScreen)));
   Background.DrawBackground();
   EXPECT_EQ(View.TakeLog(), (TLog{"load b.jpg", "show b.jpg"}));
   EXPECT_EQ(Settings.PrevImage, "b.jpg");
@@ -254,17 +359,24 @@ TEST_F(BackgroundTest, ShowsInOrderAndPrevImageNamesThePictureOnScreen) {
   EXPECT_TRUE(View.TimerEnabled);
 }
 
-TEST_F(BackgroundTest, TheLayoutFollowsImagePosAndTheAreaOfTheMoment) {
+TEST_F(BackgroundTest, TheLayoutFollowsImagePosTheMonitorsSettingAndTheAreasOfTheMoment) {
   List = {"a.bmp"};
   View.Files["a.bmp"] = TScriptedPicture{300, 200, false};
   Settings.ImagePos = ipArrange;
-  View.ScreenArea = kPreview;
+  Settings.Monitors = mmEachOwn;
+  View.ScreenAreas = WholeWindow(kPreview);
   Background.DrawBackground();
-  EXPECT_EQ(View.Layout, LayoutBackground(ipArrange, 300, 200, kPreview));
+  EXPECT_EQ(View.Mode, mmEachOwn);
+  EXPECT_EQ(View.Layouts, LayoutBackground(ipArrange, 300, 200, WholeWindow(kPreview)));
   Settings.ImagePos = ipMagnify;
-  View.ScreenArea = kScreen;
+  Settings.Monitors = mmSameMovie;
+  View.ScreenAreas = {TDisplayArea{{0, 0, 1024, 768}, {0, 0, 1024, 768}, 96},
+                      TDisplayArea{{1024, 0, 800, 600}, {0, 0, 800, 600}, 96}};
   Background.DrawBackground();
-  EXPECT_EQ(View.Layout, LayoutBackground(ipMagnify, 300, 200, kScreen));
+  EXPECT_EQ(View.Mode, mmSameMovie);
+  EXPECT_EQ(View.Layouts, LayoutBackground(ipMagnify, 300, 200, View.ScreenAreas));
+  ASSERT_EQ(View.Layouts.size(), 2u);
+  EXPECT_EQ(View.Layouts[1].Bounds, (TBackgroundRect{1024, 0, 800, 600}));
 }
 
 TEST_F(BackgroundTest, SecondOfThreeMissingIsDroppedAtItsTurn) {

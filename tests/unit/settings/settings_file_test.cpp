@@ -234,14 +234,31 @@ TEST_F(SettingsPass, NoFileGivesTheDefaults) {
   EXPECT_FALSE(std::filesystem::exists(FFile));
 }
 
-TEST_F(SettingsPass, DialogOkOnNoFileWritesOneSectionOfTwentyKeysInOrder) {
+TEST_F(SettingsPass, DialogOkOnNoFileWritesOneSectionOfTwentyKeysInOrderAndMonitorsLast) {
   TMemIniFile ini(FFile);
   WriteDialogSettings(ini, kSection, TDialogSettings{});
   EXPECT_EQ(ReadBytes(FFile),
             "[UserName=taro]\r\nMovieFiles=\r\nRamdomMovie=0\r\nMutePlay=0\r\nContinue=0\r\nSaveSize=1\r\n"
             "ScreenSize=0\r\nRamdomSize=0\r\nSaveSizeRate=100\r\nScreenSizeRate=100\r\nRandomPos=0\r\n"
             "UseImage=0\r\nImageFiles=\r\nRamdomImage=0\r\nColor=clBlack\r\nImageCenter=1\r\nImageArrange=0\r\n"
-            "ImageMagnify=0\r\nChangeTiming=1\r\nTimerTiming=0\r\nTimer=60\r\n\r\n");
+            "ImageMagnify=0\r\nChangeTiming=1\r\nTimerTiming=0\r\nTimer=60\r\nMonitors=0\r\n\r\n");
+}
+
+TEST_F(SettingsPass, MonitorsReadsAsTheThreeModesAndAnythingElseAsEachMonitorItsOwn) {
+  const struct {
+    const char* Line;  // nullptr: no key
+    TMonitorMode Mode;
+  } cases[] = {{nullptr, mmEachOwn}, {"Monitors=0", mmEachOwn},  {"Monitors=1", mmSameMovie},
+               {"Monitors=2", mmSpanAll}, {"Monitors=3", mmEachOwn}, {"Monitors=-1", mmEachOwn},
+               {"Monitors=two", mmEachOwn}, {"Monitors=0x2", mmSpanAll}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line ? c.Line : "no key");
+    WriteBytes(FFile, std::string("[UserName=taro]\r\nTimer=30\r\n") + (c.Line ? std::string(c.Line) + "\r\n" : ""));
+    EXPECT_EQ(ReadSaver(TSaverSettings{}).Monitors, c.Mode);
+    TDialogSettings dialog;
+    dialog.Monitors = 7;
+    EXPECT_EQ(ReadDialog(dialog).Monitors, static_cast<std::int32_t>(c.Mode));
+  }
 }
 
 TEST_F(SettingsPass, DialogSettingsReadBackAsWritten) {
@@ -260,6 +277,7 @@ TEST_F(SettingsPass, DialogSettingsReadBackAsWritten) {
   written.ChangeTiming = false;
   written.TimerTiming = true;
   written.Timer = 3600;
+  written.Monitors = 2;
   {
     TMemIniFile ini(FFile);
     WriteDialogSettings(ini, kSection, written);
@@ -412,7 +430,7 @@ TEST_F(SettingsPass, DialogOkKeepsEveryKeyAndSectionItDoesNotWrite) {
             "MovieFiles=new.avi\r\nRamdomMovie=0\r\nMutePlay=0\r\nContinue=0\r\nSaveSize=1\r\nScreenSize=0\r\n"
             "RamdomSize=0\r\nSaveSizeRate=100\r\nScreenSizeRate=100\r\nRandomPos=0\r\nUseImage=0\r\n"
             "ImageFiles=\r\nRamdomImage=0\r\nColor=clBlack\r\nImageCenter=1\r\nImageArrange=0\r\nImageMagnify=0\r\n"
-            "ChangeTiming=1\r\nTimerTiming=0\r\nTimer=60\r\n"
+            "ChangeTiming=1\r\nTimerTiming=0\r\nTimer=60\r\nMonitors=0\r\n"
             "; a comment, kept where it stands\r\n"
             "[Other]\r\nk=v\r\n");
 }
@@ -479,13 +497,13 @@ TEST(SettingsPassFailure, ResumeStateIsSavedEvenWhenAWriteFailed) {
   }
 }
 
-TEST(SettingsPassFailure, DialogSettingsAreSavedOnlyWhenAllTwentyWritesSucceeded) {
-  TFailingStore last(20);
+TEST(SettingsPassFailure, DialogSettingsAreSavedOnlyWhenAllTwentyOneWritesSucceeded) {
+  TFailingStore last(21);
   EXPECT_THROW(WriteDialogSettings(last, kSection, TDialogSettings{}), std::runtime_error);
   EXPECT_EQ(last.Saves(), 0);
   TFailingStore none(0);
   WriteDialogSettings(none, kSection, TDialogSettings{});
-  EXPECT_EQ(none.Writes(), 20);
+  EXPECT_EQ(none.Writes(), 21);
   EXPECT_EQ(none.Saves(), 1);
 }
 
@@ -583,7 +601,7 @@ TEST_F(ProcessSettings, PassesUseTheFileBesideTheExecutableAndTheUsersSection) {
             "[UserName=taro]\r\nMovieFiles=a.avi,b.avi\r\nTimer=45\r\nRamdomMovie=0\r\nMutePlay=0\r\nContinue=0\r\n"
             "SaveSize=1\r\nScreenSize=0\r\nRamdomSize=0\r\nSaveSizeRate=100\r\nScreenSizeRate=100\r\nRandomPos=0\r\n"
             "UseImage=0\r\nImageFiles=\r\nRamdomImage=0\r\nColor=clBlack\r\nImageCenter=1\r\nImageArrange=0\r\n"
-            "ImageMagnify=0\r\nChangeTiming=1\r\nTimerTiming=0\r\nPrevMovie=b.avi\r\nPrevImage=\r\n"
+            "ImageMagnify=0\r\nChangeTiming=1\r\nTimerTiming=0\r\nMonitors=0\r\nPrevMovie=b.avi\r\nPrevImage=\r\n"
             "PrevMoviePos=7\r\n"
             "[DefaultUser]\r\nPrevMovie=c.avi\r\nPrevImage=p.bmp\r\nPrevMoviePos=8\r\n\r\n");
 }

@@ -66,7 +66,7 @@ const std::vector<std::string> DefaultKeys = {
     "MovieFiles=",   "RamdomMovie=0",   "MutePlay=0",    "Continue=0",    "SaveSize=1",   "ScreenSize=0",
     "RamdomSize=0",  "SaveSizeRate=100", "ScreenSizeRate=100", "RandomPos=0", "UseImage=0", "ImageFiles=",
     "RamdomImage=0", "Color=clBlack",   "ImageCenter=1", "ImageArrange=0", "ImageMagnify=0", "ChangeTiming=1",
-    "TimerTiming=0", "Timer=60"};
+    "TimerTiming=0", "Timer=60",     "Monitors=0"};
 
 class ConfigFormTest : public TWindowsTest {
  protected:
@@ -177,7 +177,37 @@ TEST_F(ConfigFormTest, OkKeepsEveryOtherKeySectionAndTheCustomColours) {
                                         "Color=clRed", "Unknown=kept", "RamdomMovie=0", "MutePlay=0", "Continue=0",
                                         "RamdomSize=0", "ScreenSizeRate=100", "RandomPos=0", "RamdomImage=0",
                                         "ImageCenter=1", "ImageArrange=0", "ImageMagnify=0", "ChangeTiming=1",
-                                        "TimerTiming=0"}));
+                                        "TimerTiming=0", "Monitors=0"}));
+}
+
+TEST_F(ConfigFormTest, TheMonitorsChoiceShowsTheStoredModeAndOkWritesTheChosenOne) {
+  const struct {
+    const char* Stored;  // nullptr: no key
+    int Shown;
+  } cases[] = {{nullptr, 0}, {"Monitors=1", 1}, {"Monitors=2", 2}, {"Monitors=5", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored ? c.Stored : "no key");
+    if (c.Stored) {
+      WriteIni(Section({"Timer=30", c.Stored}));
+    } else {
+      WriteIni(Section({"Timer=30"}));
+    }
+    TScriptedConfigForm form;
+    form.Show();
+    PumpPending();
+    auto& box = form.Control<TComboBox>("Monitors_ComboBox");
+    EXPECT_EQ(box.Count(), 3);
+    EXPECT_EQ(box.ItemIndex(), c.Shown);
+    EXPECT_EQ(SendMessageW(box.WindowHandle(), CB_GETCURSEL, 0, 0), c.Shown) << "the window shows it too";
+    SendMessageW(box.WindowHandle(), CB_SETCURSEL, 1, 0);  // as a user's choice leaves it
+    SendMessageW(form.Control<TWinControl>("OK_Button").Handle(), BM_CLICK, 0, 0);
+    PumpPending();
+    const std::string text = ReadIni();
+    const std::size_t at = text.find("\r\nMonitors=1\r\n");
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("Monitors=", at + 3), std::string::npos) << "one line for the key: " << text;
+    RemoveIni();
+  }
 }
 
 TEST_F(ConfigFormTest, CancelEscAndTheCloseBoxWriteNothing) {
@@ -737,6 +767,22 @@ TEST_F(ConfigFormDpiTest, EveryCaptionFitsItsControlAtTheScreensScale) {
       case Button:
       case Label:
         break;
+      case ComboBox: {
+        // The closed box shows each of its lines whole beside its arrow.
+        auto& box = Form.Control<TComboBox>(entry.Name);
+        RECT rect{};
+        GetWindowRect(box.WindowHandle(), &rect);
+        for (std::string_view rest = entry.Caption; !rest.empty();) {
+          const std::size_t end = rest.find('\n');
+          const std::string line(rest.substr(0, end));
+          rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+          EXPECT_LE(box.TextWidth(Utf8ToWide(line)) + GetSystemMetrics(SM_CXVSCROLL) + ScaleToDpi(6, dpi),
+                    rect.right - rect.left)
+              << line << " at " << dpi;
+        }
+        ++measured;
+        continue;
+      }
       default:
         continue;
     }
