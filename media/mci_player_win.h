@@ -36,6 +36,8 @@ class TMediaPlayer {
   std::string FileName;
   // The window the video is drawn into; applied at Open.
   HWND Display = nullptr;
+  // Every audio channel off ("set audio all off"), applied at Open; a device that refuses plays with sound.
+  bool Silent = false;
   // Raised with MCI_NOTIFY_SUCCESSFUL, _SUPERSEDED, _ABORTED or _FAILURE when a play command completes.
   std::function<void(TMediaPlayer& sender, UINT notifyValue)> OnNotify;
 

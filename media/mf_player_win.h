@@ -78,6 +78,9 @@ class TMfPlayer {
   bool NaturalSize(int& width, int& height) const;
   // x, y, width, height inside the display window (MCI's form, not left-top-right-bottom).
   void SetDisplayRect(const RECT& rect) noexcept;
+  // The movies opened from then on play without their sound: their session gets no sound branch, which costs no
+  // audio device at all. A file of sound alone keeps it (there would be nothing left to play).
+  void SetSilent(bool silent) noexcept { FSilent = silent; }
 
   // The 10-second open deadline is not inside this class: the caller owns it. Close (and Open, which closes
   // first) cancels a pending open: its OnOpened never comes.
@@ -127,6 +130,7 @@ class TMfPlayer {
   bool FHasVideo = false;
   bool FHasAudio = false;
   bool FAudioDropped = false;
+  bool FSilent = false;
   // The picture as shown (non-square pixels widened), and as stored.
   int FWidth = 0;
   int FHeight = 0;
