@@ -29,7 +29,6 @@ export DISPLAY=":$n"
 export CINELLE_WINEPREFIX=$CINELLE_BINARY_DIR/wineprefix-two-monitors
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
-"$CINELLE_SOURCE_DIR/scripts/pulse" start
 dir=$(e2e_workdir)
 host=$CINELLE_BINARY_DIR/e2e-driver/preview_host.exe
 [ -f "$host" ] || e2e_fail "no $host (build the target preview_host)"
@@ -114,6 +113,8 @@ tone() {  # tone <file> <colour> <hz>
 tone "$dir/low.mpg" red 660
 tone "$dir/high.mpg" blue 1500
 saver_ini "$dir" "MovieFiles=$w\\low.mpg,$w\\high.mpg" "Color=clWhite"
+# The audio server is shared and other runs stop it at their end: started right before it is heard.
+"$CINELLE_SOURCE_DIR/scripts/pulse" start
 saver_start "$dir"
 e2e_poll 40 eval '[ "$(boxes | paste -sd ";")" = "B 1392 276 64 48;R 480 360 64 48" ]' ||
   e2e_fail "sound: the two movies did not both show ($(boxes | paste -sd ';'))"
