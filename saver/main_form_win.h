@@ -5,8 +5,9 @@
 // One display panel and player per display area (saver/monitor_layout.h): one over the whole window in
 // mmSpanAll and on a single monitor, one per monitor otherwise, walking the list as saver/monitor_walks.h says.
 // Only the primary monitor's player is heard; the others are silent through their own player (MCI's "audio
-// all off", Media Foundation's session built without its sound branch), so the mixer's mute keeps to the
-// user's "Mute" alone. A monitor removed while the saver runs (WM_DISPLAYCHANGE) is no longer used.
+// all off" and volume 0, Media Foundation's session built without its sound branch), so the mixer's mute keeps
+// to the user's "Mute" alone. Under Wine 8 an AVI on another monitor is heard all the same
+// (media/mci_player_win.h). A monitor removed while the saver runs (WM_DISPLAYCHANGE) is no longer used.
 //
 // While the console display is off (the system's GUID_CONSOLE_DISPLAY_STATE notification) the movie is paused
 // and the picture timer stopped. Windows sends that notification itself; Wine 8 never does, so under Wine it

@@ -5,7 +5,8 @@
 #   and nothing of either crosses x = 1024;
 # - Monitors=1: both monitors show the same movie; Monitors=2: one movie centred on the 1824x768 desk;
 # - the null sink carries the primary's tone and not the other's;
-# - the preview shows both monitors reduced into its host, the desk around them black, a movie in each.
+# - the preview shows both monitors reduced into its host, the desk around them black, a movie in each;
+# - a monitor switched off while the saver runs is no longer used, also once it is back.
 # A key ends every run, with exit code 0.
 #
 # A Wine prefix of its own: Wine's desktop process reads the monitors of the display it started on, and the
@@ -37,19 +38,22 @@ host=$CINELLE_BINARY_DIR/e2e-driver/preview_host.exe
 saver_window() { xwininfo -root -children | awk '/"cinelle.scr"/ && /1824x768\+0\+0/ {print $1; exit}'; }
 
 # The bounding box of each movie colour on the screen, one line per colour seen: "R left top width height".
-# Only pixels of the monitors count: below the right monitor (y 600 on) the root is no monitor's.
+# Only pixels of the monitors count: below the right monitor (y 600 on) the root is no monitor's. The root has
+# the desk's size, which shrinks when a monitor goes.
 boxes() {
+  local size
+  size=$(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
   import -silent -window root -depth 8 rgb:"$dir/shot.rgb" 2>/dev/null || return 0
-  python3 - "$dir/shot.rgb" <<'EOF'
+  python3 - "$dir/shot.rgb" $size <<'EOF'
 import sys
 data = open(sys.argv[1], "rb").read()
-W, H = 1824, 768
+W, H = int(sys.argv[2]), int(sys.argv[3])
 if len(data) != W * H * 3:
     sys.exit(0)
 boxes = {}
 for y in range(H):
     row = data[y * W * 3:(y + 1) * W * 3]
-    for x in range(0, W if y < 600 else 1024):
+    for x in range(0, W if y < 600 or W < 1824 else 1024):
         r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
         if r > 150 and g < 90 and b < 90: c = "R"
         elif b > 150 and r < 90 and g < 90: c = "B"
@@ -118,7 +122,8 @@ saver_ini "$dir" "MovieFiles=$w\\low.mpg,$w\\high.mpg" "Color=clWhite"
 saver_start "$dir"
 e2e_poll 40 eval '[ "$(boxes | paste -sd ";")" = "B 1392 276 64 48;R 480 360 64 48" ]' ||
   e2e_fail "sound: the two movies did not both show ($(boxes | paste -sd ';'))"
-timeout 4 parec -d nullsink.monitor --raw --format=s16le --rate=22050 --channels=1 >"$dir/sound.raw" 2>"$dir/parec.log" || true
+timeout 4 parec -d nullsink.monitor --raw --format=s16le --rate=22050 --channels=1 >"$dir/sound.raw" \
+  2>"$dir/parec.log" || true
 saver_key_press space
 e2e_poll 15 saver_gone || e2e_fail "sound: a key did not close the saver"
 saver_ended_clean
@@ -166,3 +171,30 @@ echo "preview: the movies fill '$(crop_boxes)'"
 [ "$(spot 10 10)" = "#FFFFFF" ] && [ "$(spot 300 10)" = "#FFFFFF" ] ||
   e2e_fail "preview: the monitors' backgrounds are $(spot 10 10) and $(spot 300 10), not white"
 kill "$SAVER_PID" 2>/dev/null || true
+wait "$SAVER_PID" 2>/dev/null || true
+SAVER_PID=
+
+# A monitor removed while the saver runs: its movie goes, the primary's plays on, and a key still ends the saver.
+# The display is left as it was for nothing after this: the trap stops it.
+saver_ini "$dir" "$movies" "Color=clWhite"
+saver_start "$dir"
+e2e_poll 40 eval '[ "$(boxes | paste -sd ";")" = "B 1392 276 64 48;R 480 360 64 48" ]' ||
+  e2e_fail "removal: the two movies did not both show ($(boxes | paste -sd ';'))"
+xrandr --output DUMMY1 --off
+# Windows sends the window WM_DISPLAYCHANGE itself; Wine 8 does not when RandR outputs change.
+wine "$CINELLE_BINARY_DIR/e2e-driver/display_change.exe" >"$dir/display_change.log" 2>&1 ||
+  e2e_fail "removal: the saver did not take WM_DISPLAYCHANGE ($(cat "$dir/display_change.log"))"
+echo "removal: $(grep monitors "$dir/display_change.log" | tr -d '\r')"
+e2e_poll 20 eval '[ "$(boxes | paste -sd ";")" = "R 480 360 64 48" ]' ||
+  e2e_fail "removal: after the right monitor went the screen shows '$(boxes | paste -sd ';')'"
+echo "removal: the movies fill '$(boxes | paste -sd ';')'"
+saver_alive || e2e_fail "removal: the saver ended with the monitor"
+# Back again, the monitor stays unused for the rest of the run: its movie was closed, not merely off the desk.
+xrandr --output DUMMY1 --auto --right-of DUMMY0
+e2e_poll 20 eval '[ "$(spot 1100 300)" = "#FFFFFF" ]' || e2e_fail "removal: the monitor came back as $(spot 1100 300)"
+[ "$(boxes | paste -sd ';')" = "R 480 360 64 48" ] ||
+  e2e_fail "removal: the monitor back shows '$(boxes | paste -sd ';')'"
+saver_focus || true
+saver_key_press space
+e2e_poll 15 saver_gone || e2e_fail "removal: a key did not close the saver"
+saver_ended_clean
