@@ -233,7 +233,7 @@ void TMainForm::MakeDisplayAreas() {
   FAreas = SaverDisplayAreas(FSettings.Monitors);
   FAreasLeft = SaverAreaLeft();
   FAreasTop = SaverAreaTop();
-  // Only the primary's movie is heard in mmEachOwn: the others share their list but not their sound.
+  // The primary's walk exists from here on: a folder listed before the start goes into the saver's list.
   FWalks = std::make_unique<TMonitorWalks>(FSettings.Monitors, MovieList, FSettings, ProcessRandom());
   FWalks->AddArea(MediaPlayer.Player(), *this);
   for (std::size_t area = 1; area < FAreas.size(); ++area) {
