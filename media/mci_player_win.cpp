@@ -4,6 +4,9 @@
 // digitalv.h after mmsystem.h: it builds on its records.
 #include <digitalv.h>
 
+#include <atomic>
+#include <string>
+
 #include "toolkit/error_box_win.h"
 
 namespace {
@@ -31,6 +34,12 @@ void Check(MCIERROR code) {
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
+// A device opened without an alias takes the file's name as its own, and a second open of the same file in this
+// process then fails (MCIERR_DEVICE_OPEN): the monitors of one saver may show the same movie at once.
+std::string NextAlias() {
+  static std::atomic<unsigned> count{0};
+  return "cinelle" + std::to_string(++count);
+}
 }  // namespace
 
 void TMediaPlayer::RegisterNotifyClass() {
@@ -87,10 +96,25 @@ void TMediaPlayer::Open() {
   // No device type: the system chooses it from the file.
   MCI_OPEN_PARMSA open = {};
   open.lpstrElementName = FileName.c_str();
+  const std::string alias = NextAlias();
+  open.lpstrAlias = alias.c_str();
   const MCIERROR error =
-      mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
+      mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_OPEN_ALIAS | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
   Check(error);
   FDeviceID = open.wDeviceID;
+  if (Silent) {
+    // Both, as devices honour one or the other: "set audio all off" is every device's command (Windows' AVI and
+    // MPEG devices take it; Wine's AVI device records it and plays the sound all the same), and "setaudio
+    // volume to 0" the digital-video one (Wine's MPEG device takes it). Refusals are not raised: a movie on a
+    // second monitor that is heard is better than none.
+    MCI_SET_PARMS set = {};
+    set.dwAudio = MCI_SET_AUDIO_ALL;
+    Send(FDeviceID, MCI_SET, MCI_SET_AUDIO | MCI_SET_OFF | MCI_WAIT, set);
+    MCI_DGV_SETAUDIO_PARMSW volume = {};
+    volume.dwItem = MCI_DGV_SETAUDIO_VOLUME;
+    volume.dwValue = 0;
+    Send(FDeviceID, MCI_SETAUDIO, MCI_DGV_SETAUDIO_ITEM | MCI_DGV_SETAUDIO_VALUE | MCI_WAIT, volume);
+  }
 
   MCI_GETDEVCAPS_PARMS caps = {};
   caps.dwItem = MCI_GETDEVCAPS_HAS_VIDEO;

@@ -36,6 +36,9 @@ class TMediaPlayer {
   std::string FileName;
   // The window the video is drawn into; applied at Open.
   HWND Display = nullptr;
+  // Applied at Open: "set audio all off" for Windows' devices and "setaudio volume to 0", which Wine's MPEG
+  // device takes. Wine 8's AVI device ignores both and plays the sound; a device that refuses is not raised.
+  bool Silent = false;
   // Raised with MCI_NOTIFY_SUCCESSFUL, _SUPERSEDED, _ABORTED or _FAILURE when a play command completes.
   std::function<void(TMediaPlayer& sender, UINT notifyValue)> OnNotify;
 

@@ -451,7 +451,7 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
   }
   if (SUCCEEDED(hr)) hr = Api().CreateMediaSession(nullptr, &FSession);
   if (SUCCEEDED(hr)) hr = FEvents->Listen(FSession);
-  if (SUCCEEDED(hr)) hr = BuildTopology(true) ? S_OK : E_FAIL;
+  if (SUCCEEDED(hr)) hr = BuildTopology(!FSilent || !FHasVideo) ? S_OK : E_FAIL;
   if (FAILED(hr)) {
     Opened(false);
     return;

@@ -87,6 +87,9 @@ class TMfPlayer {
   bool NaturalSize(int& width, int& height) const;
   // x, y, width, height inside the display window (MCI's form, not left-top-right-bottom).
   void SetDisplayRect(const RECT& rect) noexcept;
+  // The movies opened from then on play without their sound: their session gets no sound branch, which costs no
+  // audio device at all. A file of sound alone keeps it (there would be nothing left to play).
+  void SetSilent(bool silent) noexcept { FSilent = silent; }
 
   // The 10-second open deadline is not inside this class: the caller owns it. Close (and Open, which closes
   // first) cancels a pending open: its OnOpened never comes.
@@ -133,6 +136,7 @@ class TMfPlayer {
   bool FHasVideo = false;
   bool FHasAudio = false;
   bool FAudioDropped = false;
+  bool FSilent = false;
   bool FProcessorDropped = false;
   // The picture as the source stores it, and whether the video processor delivers it (upright, at its natural
   // size).

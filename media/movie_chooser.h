@@ -35,6 +35,8 @@ class TMciDevice : public TMediaDevice {
 class TSecondDevice : public TMediaDevice {
  public:
   virtual void Open(const std::string& fileName) = 0;
+  // Plays the files it opens from then on without their sound.
+  virtual void SetSilent(bool silent) = 0;
   std::function<void(bool opened)> OnOpened;
   std::function<void(TNotifyValue value)> OnNotify;
 };

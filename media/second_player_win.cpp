@@ -18,6 +18,10 @@ class TMfSecondDevice final : public TSecondDevice {
   explicit TMfSecondDevice(HWND display) : FDisplay(display) {}
 
   void Open(const std::string& fileName) override { Player().Open(AnsiToWide(fileName)); }
+  void SetSilent(bool silent) override {
+    FSilent = silent;
+    if (FPlayer) FPlayer->SetSilent(silent);
+  }
   std::int32_t Position() override { return Opened().Position(); }
   std::int32_t Length() override { return Opened().Length(); }
   void SetPosition(std::int32_t position) override {
@@ -48,6 +52,7 @@ class TMfSecondDevice final : public TSecondDevice {
   TMfPlayer& Player() {
     if (!FPlayer) {
       FPlayer = std::make_unique<TMfPlayer>(FDisplay);
+      FPlayer->SetSilent(FSilent);
       FPlayer->OnOpened = [this](bool opened) {
         if (OnOpened) OnOpened(opened);
       };
@@ -64,6 +69,7 @@ class TMfSecondDevice final : public TSecondDevice {
   }
 
   HWND FDisplay;
+  bool FSilent = false;
   std::unique_ptr<TMfPlayer> FPlayer;
 };
 

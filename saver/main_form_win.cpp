@@ -6,14 +6,15 @@
 #include <exception>
 #include <stdexcept>
 
+#include "app/list_entries.h"
 #include "app/org_unit.h"
 #include "app/platform.h"
 #include "app/random.h"
 #include "app/run_mode.h"
-#include "app/list_entries.h"
 #include "app/virtual_screen.h"
-#include "saver/monitor_layout.h"
+#include "saver/display_areas_win.h"
 #include "saver/folder_expansion.h"
+#include "saver/monitor_layout.h"
 #include "saver/placement.h"
 #include "saver/saver_area.h"
 #include "saver/saver_lists.h"
@@ -45,12 +46,49 @@ void FillColor(HWND window, HDC dc, TColor color) {
   FillRect(dc, &r, brush.get());
 }
 
+// A preview of several monitors shows the desk around them black, as the room around real monitors: the host
+// then shows where each monitor stands and how large it is.
+void FillAroundMonitors(HWND window, HDC dc, const std::vector<TDisplayArea>& areas) {
+  if (areas.size() < 2) return;
+  const int saved = SaveDC(dc);
+  for (const TDisplayArea& a : areas) {
+    ExcludeClipRect(dc, a.Bounds.Left, a.Bounds.Top, a.Bounds.Left + a.Bounds.Width, a.Bounds.Top + a.Bounds.Height);
+  }
+  RECT r;
+  GetClientRect(window, &r);
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  RestoreDC(dc, saved);
+}
+
 bool ThreadInThisProcess(DWORD threadId) {
   const TKernelHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, threadId));
   return thread && GetProcessIdOfThread(thread.get()) == GetCurrentProcessId();
 }
 
 }  // namespace
+
+// What the walk of a display area other than the primary's asks of the window.
+class TAreaView final : public TPlaylistView {
+ public:
+  TAreaView(TMainForm& form, std::size_t area) : FForm(form), FArea(area) {}
+  void PlaceMovie() override { FForm.PlaceMovieIn(FArea); }
+  void HideDisplay() override { FForm.PanelOf(FArea).Hide(); }
+  void DrawBackground() override { FForm.DrawBackground(); }
+  void ContinueLater() override { FForm.ContinueLater(); }
+  void WaitForFolder(const std::string& folder) override { FForm.WaitForFolder(folder); }
+
+ private:
+  TMainForm& FForm;
+  std::size_t FArea;
+};
+
+struct TMainForm::TMoreArea {
+  TMoreArea(TMainForm& form, std::size_t area) : Panel(&form), View(form, area) {}
+  TPanel Panel;
+  TMoviePlayerWin Player;
+  TAreaView View;
+  bool PausedForDisplay = false;
+};
 
 // ---- TBackImage
 
@@ -92,9 +130,7 @@ void TBackImage::Paint(HDC dc) const {
 
 // ---- TMainForm
 
-TMainForm::TMainForm()
-    : FPlaylist(MovieList, FSettings, MediaPlayer.Player(), *this, ProcessRandom()),
-      FBackground(PictureList, FSettings, BackImage, BackDrawTimer, *this, ProcessRandom()) {
+TMainForm::TMainForm() : FBackground(PictureList, FSettings, BackImage, BackDrawTimer, *this, ProcessRandom()) {
   Name = "MainForm";
   OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { FormMouseDown(); };
   OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
@@ -103,8 +139,8 @@ TMainForm::TMainForm()
   DisplayPanel.SetBevelOuter(TPanelBevel::bvNone);
   DisplayPanel.SetVisible(false);
   DisplayPanel.OnMouseDown = OnMouseDown;
-  MediaPlayer.Player().OnOpened = [this](bool opened) { MovieOpened(opened); };
-  MediaPlayer.Player().OnNotify = [this](TNotifyValue value) { MediaNotify(value); };
+  MediaPlayer.Player().OnOpened = [this](bool opened) { MovieOpened(0, opened); };
+  MediaPlayer.Player().OnNotify = [this](TNotifyValue value) { MediaNotify(0, value); };
   BackDrawTimer.Name = "BackDrawTimer";
   BackDrawTimer.SetEnabled(false);
   BackDrawTimer.SetInterval(2000);
@@ -116,7 +152,7 @@ TMainForm::TMainForm()
   FContinueTimer.SetInterval(1);
   FContinueTimer.SetOnTimer([this](TObject*) {
     FContinueTimer.SetEnabled(false);
-    FPlaylist.Continue();
+    if (FWalks) FWalks->Continue();
   });
   for (int list : {kMovies, kPictures}) {
     FolderTimers[list].SetEnabled(false);
@@ -158,6 +194,7 @@ void TMainForm::FormCreate() {
   ReadSaverSettings(FSettings, MovieList, PictureList);
   SetColor(FSettings.Color);
   DisplayPanel.SetColor(FSettings.Color);
+  MakeDisplayAreas();
   StartFolderListings();
 
   if (FSettings.MutePlay) {
@@ -175,8 +212,8 @@ void TMainForm::FormCreate() {
     FPowerNotify = RegisterPowerSettingNotification(Handle(), &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
   }
 
-  FPlaylist.SetMovieIndex(
-      StartIndex(MovieList, FSettings.RandomMovie, FSettings.ContinuePlay, FSettings.PrevMovie, ProcessRandom()));
+  const std::int32_t movieStart =
+      StartIndex(MovieList, FSettings.RandomMovie, FSettings.ContinuePlay, FSettings.PrevMovie, ProcessRandom());
   FBackground.SetPictureIndex(
       StartIndex(PictureList, FSettings.RandomImage, FSettings.ContinuePlay, FSettings.PrevImage, ProcessRandom()));
   if (FSettings.ContinuePlay) {
@@ -186,7 +223,7 @@ void TMainForm::FormCreate() {
                           IsFolderEntry(list[static_cast<std::size_t>(index)]);
       return folder ? previous : std::string();
     };
-    FResume[kMovies] = resumeIn(MovieList, FPlaylist.MovieIndex(), FSettings.PrevMovie);
+    FResume[kMovies] = resumeIn(MovieList, movieStart, FSettings.PrevMovie);
     FResume[kPictures] = resumeIn(PictureList, FBackground.PictureIndex(), FSettings.PrevImage);
   }
 
@@ -198,8 +235,53 @@ void TMainForm::FormCreate() {
     }
   }
 
+  FWalks->Start(movieStart);
   MediaPlayer.SetDisplay(DisplayPanel.Handle());
+  for (auto& more : FMoreAreas) more->Player.SetDisplay(more->Panel.Handle());
   OpenMovie();
+}
+
+void TMainForm::MakeDisplayAreas() {
+  FAreas = SaverDisplayAreas(FSettings.Monitors);
+  FAreasLeft = SaverAreaLeft();
+  FAreasTop = SaverAreaTop();
+  // The primary's walk exists from here on: a folder listed before the start goes into the saver's list.
+  FWalks = std::make_unique<TMonitorWalks>(FSettings.Monitors, MovieList, FSettings, ProcessRandom());
+  FWalks->AddArea(MediaPlayer.Player(), *this);
+  for (std::size_t area = 1; area < FAreas.size(); ++area) {
+    auto more = std::make_unique<TMoreArea>(*this, area);
+    more->Panel.Name = "DisplayPanel" + std::to_string(area + 1);
+    more->Panel.SetBevelOuter(TPanelBevel::bvNone);
+    more->Panel.SetVisible(false);
+    more->Panel.SetColor(FSettings.Color);
+    more->Panel.OnMouseDown = OnMouseDown;
+    more->Player.SetHelperProgram(FTrialProgram);
+    // One movie is heard: the primary monitor's.
+    more->Player.SetSilent(true);
+    more->Player.Player().OnOpened = [this, area](bool opened) { MovieOpened(area, opened); };
+    more->Player.Player().OnNotify = [this, area](TNotifyValue value) { MediaNotify(area, value); };
+    FWalks->AddArea(more->Player.Player(), more->View);
+    FMoreAreas.push_back(std::move(more));
+  }
+}
+
+TPanel& TMainForm::PanelOf(std::size_t area) { return area == 0 ? DisplayPanel : FMoreAreas[area - 1]->Panel; }
+
+TMoviePlayerWin& TMainForm::PlayerOf(std::size_t area) {
+  return area == 0 ? MediaPlayer : FMoreAreas[area - 1]->Player;
+}
+
+bool& TMainForm::PausedOf(std::size_t area) {
+  return area == 0 ? FPausedForDisplay : FMoreAreas[area - 1]->PausedForDisplay;
+}
+
+void TMainForm::MonitorsChanged() {
+  // One area spans the window whatever the monitors do; a preview's areas are a picture of the desk.
+  if (RunMode != rmSaver || FAreas.size() < 2 || !FWalks) return;
+  const std::vector<std::int32_t> still = AreasStillShown(FAreas, DeskMonitors(), FAreasLeft, FAreasTop);
+  for (std::size_t area = 0; area < still.size(); ++area) {
+    if (still[area] < 0 && FWalks->InUse(area)) FWalks->RemoveArea(area);
+  }
 }
 
 void TMainForm::FormDestroy() {
@@ -223,9 +305,12 @@ void TMainForm::FormDestroy() {
   // The player goes with its form; its device must not outlive the display window it draws into. Closing it
   // completes the play in progress, and that notification arrives after the window is gone: the playlist must
   // not take it for the end of the movie and open the next one. An open still under way is given up with it.
-  MediaPlayer.Player().OnNotify = nullptr;
-  MediaPlayer.Player().OnOpened = nullptr;
-  MediaPlayer.Player().Close();
+  for (std::size_t area = 0; area <= FMoreAreas.size(); ++area) {
+    TMoviePlayer& player = PlayerOf(area).Player();
+    player.OnNotify = nullptr;
+    player.OnOpened = nullptr;
+    player.Close();
+  }
 }
 
 void TMainForm::SetColor(TColor color) {
@@ -244,6 +329,7 @@ bool TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
   switch (msg) {
     case WM_ERASEBKGND:
       FillColor(WindowHandle(), reinterpret_cast<HDC>(wParam), FColor);
+      if (RunMode == rmPreview) FillAroundMonitors(WindowHandle(), reinterpret_cast<HDC>(wParam), FAreas);
       result = 1;
       return true;
     case WM_PAINT:
@@ -271,6 +357,9 @@ bool TMainForm::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
       PowerBroadcast(wParam, lParam);
       result = TRUE;
       return true;
+    case WM_DISPLAYCHANGE:
+      MonitorsChanged();
+      return TForm::WndProc(msg, wParam, lParam, result);
     case WM_SYSCOMMAND:
       if (IsScreenSaveCommand(static_cast<std::uintptr_t>(wParam))) {
         result = 0;
@@ -386,28 +475,29 @@ void TMainForm::ResumeWatching() {
 
 // ---- Playlist view
 
-void TMainForm::PlaceMovie() {
+void TMainForm::PlaceMovie() { PlaceMovieIn(0); }
+
+void TMainForm::PlaceMovieIn(std::size_t area) {
   TDisplayRect recorded;
-  TMoviePlayer& player = MediaPlayer.Player();
+  TMoviePlayer& player = PlayerOf(area).Player();
   if (!player.DisplayRect(recorded)) return;
   TPlacementInput in;
-  // The recorded size is in pixels of a 96-DPI screen: "recorded size 100 %" is to look the same size at 200 %.
-  const int dpi = WindowDpi(WindowHandle());
-  in.MovieWidth = ScaleForDpi(recorded.Width, dpi);
-  in.MovieHeight = ScaleForDpi(recorded.Height, dpi);
+  in.MovieWidth = recorded.Width;
+  in.MovieHeight = recorded.Height;
   in.PlaySize = FSettings.PlaySize;
   in.SaveSizeRate = FSettings.SaveSizeRate;
   in.ScreenSizeRate = FSettings.ScreenSizeRate;
   in.RandomPos = FSettings.RandomPos;
-  in.SaverAreaWidth = SaverAreaWidth();
-  in.SaverAreaHeight = SaverAreaHeight();
-  in.VirtualScreenWidth = VirtualScreenWidth();
-  in.VirtualScreenHeight = VirtualScreenHeight();
-  const TPlacement placed = PlaceMovieRect(in, ProcessRandom());
+  // The recorded size is in pixels of a 96-DPI screen: "recorded size 100 %" is to look the same size at 200 %.
+  // One area over the whole window takes the window's DPI, as the saver always did; a monitor's area its own.
+  TDisplayArea where = FAreas[area];
+  if (FAreas.size() == 1) where.Dpi = WindowDpi(WindowHandle());
+  const TPlacement placed = PlaceMovieInArea(in, where, ProcessRandom());
   if (!placed.Visible) return;
-  DisplayPanel.SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
+  TPanel& panel = PanelOf(area);
+  panel.SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
   player.SetDisplayRect(TDisplayRect{0, 0, placed.Width, placed.Height});
-  DisplayPanel.Show();
+  panel.Show();
 }
 
 void TMainForm::HideDisplay() { DisplayPanel.Hide(); }
@@ -417,19 +507,20 @@ void TMainForm::DrawBackground() { FBackground.DrawBackground(); }
 void TMainForm::BackDrawTimerTimer() { DrawBackground(); }
 
 void TMainForm::ContinueLater() { FContinueTimer.SetEnabled(true); }
-void TMainForm::MediaNotify(TNotifyValue value) {
+void TMainForm::MediaNotify(std::size_t area, TNotifyValue value) {
   // A paused movie has not ended: Wine's AVI device reports its play as completed at the pause.
-  if (FPausedForDisplay) return;
-  FPlaylist.MediaNotify(value);
+  if (PausedOf(area)) return;
+  FWalks->MediaNotify(area, value);
 }
 
-void TMainForm::MovieOpened(bool opened) {
-  FPlaylist.MovieOpened(opened);
+void TMainForm::MovieOpened(std::size_t area, bool opened) {
+  FWalks->MovieOpened(area, opened);
   // A movie whose open completed while the display was off starts paused.
-  TMoviePlayer& player = MediaPlayer.Player();
-  if (FDisplayOff && !FPausedForDisplay && player.IsOpen() && !FPlaylist.Opening()) {
+  TMoviePlayer& player = PlayerOf(area).Player();
+  bool& paused = PausedOf(area);
+  if (FDisplayOff && !paused && player.IsOpen() && !FWalks->Opening(area)) {
     player.Pause();
-    FPausedForDisplay = true;
+    paused = true;
   }
 }
 
@@ -453,25 +544,25 @@ void TMainForm::FolderListed(const TFolderListed& listed) {
   if (FGivenUp[list].count(listed.Folder) != 0) return;
   const bool waited = FWaitFolder[list] == listed.Folder;
   if (list == kMovies) {
-    TListPlace place{FPlaylist.MovieIndex(), !FPlaylist.WaitingForFolder()};
-    SpliceFolder(MovieList, listed.Folder, listed.Files, place, FSettings.RandomMovie,
-                 waited ? FResume[kMovies] : std::string(), ProcessRandom());
-    FPlaylist.SetMovieIndex(place.Index);
-  } else {
-    TListPlace place{FBackground.PictureIndex(), false};
-    SpliceFolder(PictureList, listed.Folder, listed.Files, place, FSettings.RandomImage,
-                 waited ? FResume[kPictures] : std::string(), ProcessRandom());
-    FBackground.SetPictureIndex(place.Index);
+    const std::string resume = waited ? FResume[kMovies] : std::string();
+    // The wait is over before the walks open again: one that still stands on a folder asks for its wait anew.
+    if (waited) {
+      FWaitFolder[kMovies].clear();
+      FResume[kMovies].clear();
+      FolderTimers[kMovies].SetEnabled(false);
+    }
+    FWalks->FolderListed(listed.Folder, listed.Files, waited, resume, ProcessRandom());
+    return;
   }
+  TListPlace place{FBackground.PictureIndex(), false};
+  SpliceFolder(PictureList, listed.Folder, listed.Files, place, FSettings.RandomImage,
+               waited ? FResume[kPictures] : std::string(), ProcessRandom());
+  FBackground.SetPictureIndex(place.Index);
   if (!waited) return;
-  FWaitFolder[list].clear();
-  FResume[list].clear();
-  FolderTimers[list].SetEnabled(false);
-  if (list == kMovies) {
-    if (FPlaylist.WaitingForFolder()) OpenMovie();
-  } else if (FBackground.WaitingForFolder()) {
-    DrawBackground();
-  }
+  FWaitFolder[kPictures].clear();
+  FResume[kPictures].clear();
+  FolderTimers[kPictures].SetEnabled(false);
+  if (FBackground.WaitingForFolder()) DrawBackground();
 }
 
 void TMainForm::WaitForFolder(const std::string& folder) {
@@ -512,14 +603,16 @@ void TMainForm::PowerBroadcast(WPARAM wParam, LPARAM lParam) {
 
 void TMainForm::DisplayStateChanged(bool on) {
   if (RunMode != rmSaver) return;
-  TMoviePlayer& player = MediaPlayer.Player();
   if (!on) {
     if (FDisplayOff) return;
     FDisplayOff = true;
-    // Nobody sees the movie: paused, it decodes nothing until the display comes back.
-    if (player.IsOpen() && !FPlaylist.Opening()) {
-      player.Pause();
-      FPausedForDisplay = true;
+    // Nobody sees the movies: paused, they decode nothing until the display comes back.
+    for (std::size_t area = 0; area < FAreas.size(); ++area) {
+      TMoviePlayer& player = PlayerOf(area).Player();
+      if (player.IsOpen() && !FWalks->Opening(area)) {
+        player.Pause();
+        PausedOf(area) = true;
+      }
     }
     if (BackDrawTimer.Enabled()) {
       BackDrawTimer.SetEnabled(false);
@@ -529,10 +622,12 @@ void TMainForm::DisplayStateChanged(bool on) {
   }
   if (!FDisplayOff) return;
   FDisplayOff = false;
-  if (FPausedForDisplay) {
-    FPausedForDisplay = false;
+  for (std::size_t area = 0; area < FAreas.size(); ++area) {
+    if (!PausedOf(area)) continue;
+    PausedOf(area) = false;
     // Play goes on from the paused position on either player. A second Pause would not do under Wine: its AVI
     // device completes the play command at the pause, and resumes to a stop.
+    TMoviePlayer& player = PlayerOf(area).Player();
     if (player.IsOpen()) player.Play();
   }
   if (FTimerStoppedForDisplay) {

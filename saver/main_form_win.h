@@ -1,6 +1,13 @@
 #pragma once
 // The saver window: a borderless form over the saver area (topmost, or a child of the host's preview window)
-// that plays MovieList in its display panel over an optional background picture, and closes on input.
+// that plays MovieList in its display panels over an optional background picture, and closes on input.
+//
+// One display panel and player per display area (saver/monitor_layout.h): one over the whole window in
+// mmSpanAll and on a single monitor, one per monitor otherwise, walking the list as saver/monitor_walks.h says.
+// Only the primary monitor's player is heard; the others are silent through their own player (MCI's "audio
+// all off" and volume 0, Media Foundation's session built without its sound branch), so the mixer's mute keeps
+// to the user's "Mute" alone. Under Wine 8 an AVI on another monitor is heard all the same
+// (media/mci_player_win.h). A monitor removed while the saver runs (WM_DISPLAYCHANGE) is no longer used.
 //
 // While the console display is off (the system's GUID_CONSOLE_DISPLAY_STATE notification) the movie is paused
 // and the picture timer stopped. Windows sends that notification itself; Wine 8 never does, so under Wine it
@@ -16,11 +23,13 @@
 #include <utility>
 #include <vector>
 
-#include "mixer/audio_mixer.h"
 #include "media/movie_player_win.h"
+#include "mixer/audio_mixer.h"
 #include "saver/background_win.h"
 #include "saver/ending.h"
 #include "saver/folder_lister_win.h"
+#include "saver/monitor_layout.h"
+#include "saver/monitor_walks.h"
 #include "saver/playlist.h"
 #include "settings/settings_file.h"
 #include "toolkit/extctrls_win.h"
@@ -55,18 +64,29 @@ class TBackImage {
   std::vector<TPiece> FPieces;
 };
 
+class TAreaView;
+
 class TMainForm final : public TForm, private TPlaylistView, private TPasswordGate {
+  friend class TAreaView;
+
  public:
   TMainForm();
   ~TMainForm() override;
   std::string ClassName() const override { return "TMainForm"; }
 
-  void OpenMovie() { FPlaylist.OpenMovie(); }
+  // Starts opening the movie of every display area.
+  void OpenMovie() {
+    if (FWalks) FWalks->OpenMovies();
+  }
   // The program that tries each movie file first in a process of its own; set before the window is created.
-  void SetTrialProgram(std::wstring program) { MediaPlayer.SetHelperProgram(std::move(program)); }
-  void MovieOpened(bool opened);
-  void MediaNotify(TNotifyValue value);
-  std::int32_t MovieIndex() const { return FPlaylist.MovieIndex(); }
+  void SetTrialProgram(std::wstring program) {
+    FTrialProgram = program;
+    MediaPlayer.SetHelperProgram(std::move(program));
+  }
+  void MovieOpened(std::size_t area, bool opened);
+  void MediaNotify(std::size_t area, TNotifyValue value);
+  // The primary monitor's entry.
+  std::int32_t MovieIndex() const { return FWalks ? FWalks->Primary().MovieIndex() : 0; }
   // The console display went off (false) or came back, on or dimmed (true).
   void DisplayStateChanged(bool on);
 
@@ -98,6 +118,13 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   void GiveUpFolder(int list);
   void PictureWaitsForFolder(const std::string& folder);
   void PowerBroadcast(WPARAM wParam, LPARAM lParam);
+  // Lays out the display areas for the settings' mode, with a panel and a player for each beyond the first.
+  void MakeDisplayAreas();
+  void MonitorsChanged();
+  TPanel& PanelOf(std::size_t area);
+  TMoviePlayerWin& PlayerOf(std::size_t area);
+  bool& PausedOf(std::size_t area);
+  void PlaceMovieIn(std::size_t area);
 
   // TPlaylistView
   void PlaceMovie() override;
@@ -131,7 +158,16 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   bool FClosing = false;
   POINT FStartCursorPos{};
   UINT FSaverRunningOld = 0;
-  TMoviePlaylist FPlaylist;
+  // The display areas in DisplayAreas' order: DisplayPanel and MediaPlayer serve the first (the primary
+  // monitor's), FMoreAreas the others.
+  std::vector<TDisplayArea> FAreas;
+  struct TMoreArea;
+  std::vector<std::unique_ptr<TMoreArea>> FMoreAreas;
+  // Where the saver window's top left corner stood on the desk when the areas were laid out.
+  std::int32_t FAreasLeft = 0;
+  std::int32_t FAreasTop = 0;
+  std::unique_ptr<TMonitorWalks> FWalks;
+  std::wstring FTrialProgram;
   // Holds FPictureIndex, the position of the next picture to show.
   TBackgroundPicture FBackground;
 

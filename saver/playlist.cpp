@@ -60,6 +60,9 @@ void TMoviePlaylist::OpenMovie() {
   auto start = static_cast<std::size_t>(FMovieIndex);
   std::size_t at = start + FRefused;
   std::uint32_t tried = 0;
+  // Entries passed over as busy in this call; once they are as many as the list holds, every entry is busy and
+  // the next one plays anyway.
+  std::size_t passed = 0;
   for (;;) {
     if (at >= FList.size()) {
       FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(start), FList.end());
@@ -85,6 +88,13 @@ void TMoviePlaylist::OpenMovie() {
       FWaitingFolder = true;
       FView.WaitForFolder(FList[start]);
       return;
+    }
+    if (FBusy && passed < FList.size() && FBusy(FList[at])) {
+      // Shown elsewhere: it stays for the next pass; the refused entries before it go now.
+      FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(start), FList.begin() + static_cast<std::ptrdiff_t>(at));
+      at = ++start;
+      ++passed;
+      continue;
     }
     try {
       FPlayer.SetFileName(FList[at]);

@@ -4,7 +4,9 @@
 // placement and the play follow when the player reports the outcome (MovieOpened).
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/org_unit.h"
 #include "app/random.h"
@@ -54,6 +56,10 @@ class TMoviePlaylist {
     FContinuing = false;
   }
 
+  // Tells whether another display area is opening or showing a file. OpenMovie passes over such an entry (it
+  // stays in the list) while the list has one that is not, so that two areas do not show the same movie at once.
+  void SetBusy(std::function<bool(const std::string& file)> busy) { FBusy = std::move(busy); }
+
   // Starts opening the entry at FMovieIndex. An entry that fails is removed and the one that moves into its
   // place (or the first, after the last) is tried at once, until one opening is under way or the list is empty.
   // After kRefusalsPerTurn entries refused at once it asks the view to continue later, and Continue goes on
@@ -97,4 +103,5 @@ class TMoviePlaylist {
   bool FOpening = false;
   bool FContinuing = false;
   bool FWaitingFolder = false;
+  std::function<bool(const std::string& file)> FBusy;
 };

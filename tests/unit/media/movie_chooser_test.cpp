@@ -64,6 +64,7 @@ class TScriptedSecond final : public TScriptedDevice<TSecondDevice> {
     FLog.push_back("second open " + fileName);
     Pending = fileName;
   }
+  void SetSilent(bool) override {}
   // Its open completes, as its window message would complete it.
   void Complete() {
     const bool opened = Opens.count(Pending) != 0;

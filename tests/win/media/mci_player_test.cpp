@@ -136,6 +136,35 @@ TEST_F(MediaPlayerTest, SoundOnlyFileHasNoPictureAndItsPlayCompletes) {
   EXPECT_EQ(Notified.size(), 1u);
 }
 
+// Two monitors may show the same movie at once: a second player opens a file the first holds open. (A device
+// opened without an alias of its own takes the file's name as its alias, and a second open of the file fails.)
+TEST_F(MediaPlayerTest, TwoPlayersOpenTheSameFileAtOnce) {
+  TMediaPlayer other;
+  other.Display = Display.get();
+  for (const char* name : {"clip.avi", "clip.mpg"}) {
+    SCOPED_TRACE(name);
+    Player.FileName = other.FileName = Fixture(name);
+    Player.Open();
+    ASSERT_NO_THROW(other.Open());
+    EXPECT_NE(other.DeviceID(), Player.DeviceID());
+    EXPECT_EQ(other.Length(), Player.Length());
+    other.Close();
+    Player.Close();
+  }
+}
+
+// A silent player turns every audio channel off at each open; the device says so.
+TEST_F(MediaPlayerTest, ASilentPlayerOpensWithTheSoundOff) {
+  for (const bool silent : {false, true}) {
+    Player.Silent = silent;
+    Player.FileName = Fixture("sound.avi");
+    Player.Open();
+    EXPECT_EQ(Status(Player.DeviceID(), MCI_DGV_STATUS_AUDIO), static_cast<DWORD_PTR>(silent ? MCI_OFF : MCI_ON))
+        << "silent " << silent;
+    Player.Close();
+  }
+}
+
 TEST_F(MediaPlayerTest, OpeningClosesTheDeviceStillOpen) {
   Player.FileName = Fixture("clip.avi");
   Player.Open();

@@ -4,6 +4,8 @@
 #include "saver/main_form_win.h"
 
 #include <mmsystem.h>
+// After mmsystem.h, which it builds on.
+#include <digitalv.h>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +345,24 @@ TEST_F(MainFormTest, AfterTheCloseNoMovieIsOpenedAgain) {
   EXPECT_EQ(OpenDevices(), 0u);
   EXPECT_EQ(MovieList.size(), 2u);
   EXPECT_EQ(form.MovieIndex(), 0);
+}
+
+// On one monitor the three monitor modes are the same picture: one movie, one player, and its sound on.
+TEST_F(MainFormTest, OnOneMonitorEveryModeOpensOneMovieWithItsSound) {
+  ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 1) << "this case needs a desk of one monitor";
+  for (const char* mode : {"0", "1", "2"}) {
+    SCOPED_TRACE(mode);
+    Settings("MovieFiles=" + Movie("sound.avi") + "," + Movie("long.avi") + "\r\nMonitors=" + mode + "\r\n");
+    const ULONGLONG start = GetTickCount64();
+    TMainForm form;
+    form.HandleNeeded();
+    ASSERT_TRUE(WaitForAnOpenMovie());
+    EXPECT_EQ(OpenDeviceStatus(MCI_DGV_STATUS_AUDIO), static_cast<DWORD_PTR>(MCI_ON));
+    // Three times what the first open took: a second player's open would be done by then.
+    PumpMessages(static_cast<DWORD>(3 * (GetTickCount64() - start)));
+    EXPECT_EQ(OpenDevices(), 1u);
+    form.Close();
+  }
 }
 
 TEST_F(MainFormTest, CloseWithNoMovieOpenWritesNothing) {

@@ -16,6 +16,8 @@ framed='color=c=blue:size=640x480:rate=25:duration=4[b];color=c=red:size=320x240
 [ -s framed.avi ] || ff -f lavfi -i "$framed" -c:v msvideo1 framed.avi
 [ -s framed.mp4 ] || ff -f lavfi -i "$framed" -c:v libx264 -pix_fmt yuv420p -g 5 framed.mp4
 [ -s sound.wav ] || ff -f lavfi -i sine=frequency=440:duration=1 sound.wav
+[ -s sound.avi ] || ff -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -f lavfi -i sine=frequency=440:duration=1 \
+  -c:v msvideo1 -c:a pcm_s16le -shortest sound.avi
 [ -s 'with blank.avi' ] || cp clip.avi 'with blank.avi'
 : > empty.avi
 printf 'this is not a movie\n' > text.avi
