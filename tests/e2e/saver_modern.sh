@@ -87,14 +87,18 @@ end_run "mixed list"
 saver_ini "$dir" "MovieFiles=$w\\main10.mp4,$w\\h264.mp4,$w\\h264.mov" "Color=clWhite"
 saver_start "$dir"
 seq=$(saver_watch 60 '^B?RGB?RG')
-main10=$(opens | awk '$2 == "main10.mp4" {print $1; exit}')
+# Its trial comes first, in the helper; the open of the movie after it follows.
+main10=$(resolved CreateObjectFromURL | awk '$2 == "main10.mp4" {print $1; exit}')
 next=$(opens | awk -v t="${main10:-0}" '$2 == "h264.mp4" && $1 >= t {print $1; exit}')
-echo "Main10 HEVC: colours seen $seq; opened $(names); the next open $(awk -v a="${main10:-0}" -v b="${next:-0}" 'BEGIN {printf "%.1f", b - a}') s after it"
+echo "Main10 HEVC: colours seen $seq; opened $(names); tried in the helper $(trials); the next open $(awk -v a="${main10:-0}" -v b="${next:-0}" 'BEGIN {printf "%.1f", b - a}') s after its trial"
 [[ "$seq" =~ ^(BRGBRG|RGRG)$ ]] || e2e_fail "expected the Main10 clip played or dropped and the next two in order twice; saw '$seq'"
-# Dropped, it is tried once; played, it is opened again on the next pass.
+# Dropped, it is tried once in the helper and never opened by the saver; played, the saver opens it again on the
+# next pass.
 n=$(names | tr ' ' '\n' | grep -cx main10.mp4 || true)
 if [ "$seq" = RGRG ]; then
-  [ "$n" -eq 1 ] || e2e_fail "main10.mp4, never shown, was opened $n times: it was tried once and dropped, or never"
+  t=$(trials | tr ' ' '\n' | grep -cx main10.mp4 || true)
+  [ "$t" -eq 1 ] && [ "$n" -eq 0 ] ||
+    e2e_fail "main10.mp4, never shown, was tried $t times in the helper and opened $n times by the saver"
 else
   [ "$n" -ge 2 ] || e2e_fail "main10.mp4, shown, was opened $n times"
 fi
