@@ -514,6 +514,7 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
         videoAdded = true;
       } else {
         sink.reset();
+        FUpright = false;
       }
     }
     // A stream nobody renders must not hold the session back (subtitles, a second picture, dropped sound).
