@@ -181,8 +181,12 @@ def perf_profile(pids, seconds, out):
     """Samples these processes (and the threads they start) for the given seconds; writes the time by thread
     name and process, and by shared object, into out."""
     data = out + ".data"
-    subprocess.run(["perf", "record", "-q", "-F", "499", "-o", data, "-p", ",".join(map(str, pids)), "--",
-                    "sleep", str(seconds)], check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    pids = [p for p in pids if os.path.exists(f"/proc/{p}")]
+    record = subprocess.run(["perf", "record", "-q", "-F", "499", "-o", data, "-p", ",".join(map(str, pids)),
+                             "--", "sleep", str(seconds)], check=False, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    if not os.path.exists(data):
+        raise RuntimeError(f"perf recorded nothing: {record.stderr.strip()}")
     with open(out, "w") as f:
         for keys in ("comm", "dso", "dso,sym"):
             f.write(f"== perf report --sort {keys}\n")
