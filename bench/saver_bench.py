@@ -53,10 +53,11 @@ def ancestors():
 
 
 def prefix_pids(prefix):
-    """Processes whose environment names this Wine prefix (the server inherits it from the first program)."""
+    """Processes whose environment names this Wine prefix (the server inherits it from the first program), but
+    the X server, which the scripts start with the prefix in their environment too: its time is shown apart."""
     needle = b"WINEPREFIX=" + prefix.encode()
     pids = []
-    own = ancestors()
+    own = ancestors() | {xserver_pid(os.environ.get("DISPLAY", ""))}
     for entry in os.listdir("/proc"):
         if not entry.isdigit() or int(entry) in own:
             continue
