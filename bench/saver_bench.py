@@ -20,7 +20,7 @@ it has no start-up figures, and it is ended at the end of the window. A program 
 share the prefix's server and services: their time is not counted for it.
 The X server's own CPU per second (drawing what the programs send it) is shown beside, counted for nobody.
 With --profile, the program runs once and perf samples its processes and the prefix's through the steady
-window; FILE gets the time by thread and by shared object.
+window; FILE gets the time by thread, by shared object, by both, and by function.
 """
 
 import argparse
@@ -189,7 +189,7 @@ def perf_profile(pids, seconds, out):
     if not os.path.exists(data):
         raise RuntimeError(f"perf recorded nothing: {record.stderr.strip()}")
     with open(out, "w") as f:
-        for keys in ("comm", "dso", "dso,sym"):
+        for keys in ("comm", "dso", "comm,dso", "dso,sym"):
             f.write(f"== perf report --sort {keys}\n")
             f.flush()
             subprocess.run(["perf", "report", "-i", data, "--stdio", "--no-children", "--percent-limit", "0.5",
