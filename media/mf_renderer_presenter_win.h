@@ -15,7 +15,8 @@
 //   renderer (which Wine's MPEG device needs to show its pictures) it fails with D3DERR_INVALIDCALL. The player
 //   takes the grabber there, detected as the trial helper detects Wine. Tests force the renderer
 //   (TMfPlayerOptions): drawing into the display window itself, a top-level window, in a prefix with the
-//   default renderer they see its picture; with the "gdi" renderer they see the fall-back to the grabber.
+//   default renderer they see its picture (over the window's whole client area: Wine's renderer does not keep
+//   to the rectangle it is given); with the "gdi" renderer they see the fall-back to the grabber.
 
 #include "media/mf_presenter_win.h"
 
