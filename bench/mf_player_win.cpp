@@ -1,7 +1,8 @@
 // The least a program can do to show a movie through Media Foundation with the same player the saver uses: a
 // borderless topmost 1024x768 popup, the file opened, its picture at its own size in the popup's corner, played
 // once. The yardstick for the saver's own CPU time and memory while it plays such a movie.
-//   mf_player.exe [/poll] [/repeat] <movie file>...
+//   mf_player.exe [/poll] [/repeat] [/fill] <movie file>...
+// With /fill the picture is stretched over the whole popup, as the saver shows it at "screen size 100 %".
 // With /poll it also reads the cursor position on a 1 ms window timer, as a saver that ends on mouse movement
 // must (see mci_player_win.cpp). With /repeat it plays the files in turn, each opened anew, until a key: the
 // yardstick for what a night of movie changes leaves behind in Media Foundation itself.
@@ -42,12 +43,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (argv == nullptr) return 2;
   bool poll = false;
   bool repeat = false;
+  bool fill = false;
   std::vector<const wchar_t*> files;
   for (int i = 1; i < argc; ++i) {
     if (lstrcmpiW(argv[i], L"/poll") == 0) {
       poll = true;
     } else if (lstrcmpiW(argv[i], L"/repeat") == 0) {
       repeat = true;
+    } else if (lstrcmpiW(argv[i], L"/fill") == 0) {
+      fill = true;
     } else {
       files.push_back(argv[i]);
     }
@@ -62,8 +66,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   wc.lpszClassName = L"CinelleBenchMfPlayer";
   if (!RegisterClassExW(&wc)) return 3;
-  HWND window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mf_player", WS_POPUP | WS_VISIBLE, 0, 0, 1024,
-                                768, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mf_player", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768,
+                                nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 3;
   if (poll && SetTimer(window, kPollTimer, 1, nullptr) == 0) return 6;
 
@@ -77,7 +81,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         DestroyWindow(window);
         return;
       }
-      if (player.NaturalSize(width, height)) player.SetDisplayRect(RECT{0, 0, width, height});
+      if (fill) {
+        RECT client{};
+        GetClientRect(window, &client);
+        player.SetDisplayRect(client);
+      } else if (player.NaturalSize(width, height)) {
+        player.SetDisplayRect(RECT{0, 0, width, height});
+      }
       player.Play();
     };
     std::size_t next = 0;

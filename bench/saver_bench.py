@@ -11,9 +11,16 @@ CPU is that of every process the run starts (a cpuacct cgroup keeps the time of 
 helper process) plus the time the prefix's server and services, already up before the run, spend during it.
 
   saver_bench.py [--rounds N] [--seconds S] [--settle T] [--prefix WINEPREFIX] [--title TEXT] RUN FLOOR...
+  saver_bench.py --profile FILE [--seconds S] [--settle T] [--prefix WINEPREFIX] RUN
   RUN and FLOOR: label|window name|judged against|program|argument...
 The first is the program under test; a floor's third field names the figures a target is set against it for
-(steady, startup, memory, comma separated; empty for none).
+(steady, startup, memory, comma separated, each with its own target as steady=8; empty for none). A window
+name of "-" is a floor that shows nothing (a decoder to nowhere): its steady window is counted from its start,
+it has no start-up figures, and it is ended at the end of the window. A program that is not Wine's does not
+share the prefix's server and services: their time is not counted for it.
+The X server's own CPU per second (drawing what the programs send it) is shown beside, counted for nobody.
+With --profile, the program runs once and perf samples its processes and the prefix's through the steady
+window; FILE gets the time by thread, by shared object, by both, and by function.
 """
 
 import argparse
@@ -46,10 +53,11 @@ def ancestors():
 
 
 def prefix_pids(prefix):
-    """Processes whose environment names this Wine prefix (the server inherits it from the first program)."""
+    """Processes whose environment names this Wine prefix (the server inherits it from the first program), but
+    the X server, which the scripts start with the prefix in their environment too: its time is shown apart."""
     needle = b"WINEPREFIX=" + prefix.encode()
     pids = []
-    own = ancestors()
+    own = ancestors() | {xserver_pid(os.environ.get("DISPLAY", ""))}
     for entry in os.listdir("/proc"):
         if not entry.isdigit() or int(entry) in own:
             continue
@@ -71,14 +79,30 @@ def pid_ticks(pid):
         return None
 
 
-class CpuMeter:
-    """CPU seconds of one run: its own cgroup plus the already running processes of the prefix."""
+def xserver_pid(display):
+    """The Xvfb (or Xorg) process serving this display, or None."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                argv = f.read().split(b"\0")
+        except OSError:
+            continue
+        if len(argv) > 1 and os.path.basename(argv[0]) in (b"Xvfb", b"Xorg") and argv[1] == display.encode():
+            return int(entry)
+    return None
 
-    def __init__(self, prefix, label):
+
+class CpuMeter:
+    """CPU seconds of one run: its own cgroup plus, for a Wine program, the already running processes of the
+    prefix."""
+
+    def __init__(self, prefix, label, wine=True):
         self.path = f"{CGROUP_ROOT}/cinelle-bench-{os.getpid()}-{label}"
         os.makedirs(self.path, exist_ok=True)
         self.shared = {}
-        for pid in prefix_pids(prefix):
+        for pid in prefix_pids(prefix) if wine else []:
             t = pid_ticks(pid)
             if t is not None:
                 self.shared[pid] = t
@@ -116,6 +140,11 @@ class CpuMeter:
                 time.sleep(0.1)
 
 
+def ticks_of(pid):
+    t = pid_ticks(pid) if pid else None
+    return 0 if t is None else t
+
+
 def find_window(name):
     out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
     for line in out.splitlines():
@@ -149,46 +178,78 @@ class Child:
             time.sleep(0.05)
 
 
-def run_once(run, prefix, seconds, settle, screen):
+def perf_profile(pids, seconds, out):
+    """Samples these processes (and the threads they start) for the given seconds; writes the time by thread
+    name and process, and by shared object, into out."""
+    data = out + ".data"
+    pids = [p for p in pids if os.path.exists(f"/proc/{p}")]
+    record = subprocess.run(["perf", "record", "-q", "-F", "499", "-o", data, "-p", ",".join(map(str, pids)),
+                             "--", "sleep", str(seconds)], check=False, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    if not os.path.exists(data):
+        raise RuntimeError(f"perf recorded nothing: {record.stderr.strip()}")
+    with open(out, "w") as f:
+        for keys in ("comm", "dso", "comm,dso", "dso,sym"):
+            f.write(f"== perf report --sort {keys}\n")
+            f.flush()
+            subprocess.run(["perf", "report", "-i", data, "--stdio", "--no-children", "--percent-limit", "0.5",
+                            "--sort", keys], stdout=f, stderr=subprocess.DEVNULL, check=False)
+    os.remove(data)
+
+
+def run_once(run, prefix, seconds, settle, screen, profile=None):
     label, window, _, argv = run
+    shown = window != "-"
     subprocess.run(["xsetroot", "-solid", "black"], check=False)
     subprocess.run(["xdotool", "mousemove", str(CENTRE[0]), str(CENTRE[1])], check=False)
-    meter = CpuMeter(prefix, label.replace(" ", "_").replace("+", "_"))
+    meter = CpuMeter(prefix, label.replace(" ", "_").replace("+", "_").replace("/", "_"),
+                     wine=os.path.basename(argv[0]) == "wine")
+    xserver = xserver_pid(os.environ.get("DISPLAY", ""))
     try:
         start = time.monotonic()
         proc = Child(argv, meter.join)
         first = None
-        while time.monotonic() - start < 60:
+        while shown and time.monotonic() - start < 60:
             if colour_name(screen.pixel(*CENTRE)) == "R":
                 first = time.monotonic()
                 break
             if proc.ended():
                 break
             time.sleep(0.002)
+        if not shown:
+            first = start
         if first is None:
             raise RuntimeError(f"{label}: no first frame on the screen within 60 s (status {proc.status})")
         startup_cpu = meter.seconds()
         time.sleep(max(0.0, first + settle - time.monotonic()))
         cpu_a = meter.seconds()
+        x_a = ticks_of(xserver)
         t_a = time.monotonic()
+        if profile:
+            perf_profile(meter.members() + list(meter.shared), seconds - settle, profile)
         time.sleep(max(0.0, first + seconds - time.monotonic()))
         cpu_b = meter.seconds()
+        x_b = ticks_of(xserver)
         t_b = time.monotonic()
         if proc.ended():
             raise RuntimeError(f"{label}: ended before the end of its {seconds}-second window")
-        win = find_window(window)
+        win = find_window(window) if shown else None
         if win:
             try:
                 subprocess.run(["xdotool", "windowfocus", "--sync", win], check=False, timeout=10,
                                stderr=subprocess.DEVNULL)
             except subprocess.TimeoutExpired:
                 pass  # the key goes wherever the focus is; a program that misses it is ended below
-            subprocess.run(["xdotool", "key", "space"], check=False)
+            # Escape: any key ends the saver and the least players, and Escape ends ffplay too.
+            subprocess.run(["xdotool", "key", "Escape"], check=False)
+        elif not shown:
+            os.kill(proc.pid, 9)
         proc.wait(20)
         return {
-            "startup_wall": first - start,
-            "startup_cpu": startup_cpu,
+            "startup_wall": first - start if shown else None,
+            "startup_cpu": startup_cpu if shown else None,
             "steady": (cpu_b - cpu_a) / (t_b - t_a),
+            "xserver": (x_b - x_a) / TICKS / (t_b - t_a),
             "memory": proc.peak_kib,
         }
     finally:
@@ -199,14 +260,19 @@ def parse_run(text):
     fields = text.split("|")
     if len(fields) < 4:
         raise SystemExit(f"saver_bench: bad run {text!r}")
-    judged = [k for k in fields[2].split(",") if k]
-    for k in judged:
-        if k not in TARGETS:
-            raise SystemExit(f"saver_bench: unknown figure {k!r}")
+    judged = {}
+    for k in (k for k in fields[2].split(",") if k):
+        kind, _, target = k.partition("=")
+        if kind not in TARGETS:
+            raise SystemExit(f"saver_bench: unknown figure {kind!r}")
+        judged[kind] = float(target) if target else TARGETS[kind]
     return fields[0], fields[1], judged, fields[3:]
 
 
 def spread(values, fmt):
+    values = [v for v in values if v is not None]
+    if not values:
+        return "-"
     return f"{fmt.format(statistics.median(values))} [{fmt.format(min(values))}..{fmt.format(max(values))}]"
 
 
@@ -217,8 +283,14 @@ def main():
     ap.add_argument("--settle", type=float, default=5)
     ap.add_argument("--prefix", default=os.environ.get("WINEPREFIX", ""))
     ap.add_argument("--title", default="")
+    ap.add_argument("--profile", default="")
     ap.add_argument("runs", nargs="+")
     args = ap.parse_args()
+    if args.profile:
+        res = run_once(parse_run(args.runs[0]), args.prefix, args.seconds, args.settle,
+                       Screen(os.environ.get("DISPLAY")), profile=args.profile)
+        print(f"profiled run: steady {res['steady'] * 1000:.0f} ms CPU/s, X server {res['xserver'] * 1000:.0f}")
+        return
     if len(args.runs) < 2:
         raise SystemExit("saver_bench: a program and at least one floor")
     runs = [parse_run(s) for s in args.runs]
@@ -228,12 +300,14 @@ def main():
         for run in runs:
             res = run_once(run, args.prefix, args.seconds, args.settle, screen)
             results[run[0]].append(res)
-            print(f"  round {r + 1} {run[0]}: start-up {res['startup_wall']:.2f} s wall, "
-                  f"{res['startup_cpu']:.2f} s CPU; steady {res['steady'] * 1000:.0f} ms CPU/s; "
-                  f"peak {res['memory']} KiB", flush=True)
+            start = (f"start-up {res['startup_wall']:.2f} s wall, {res['startup_cpu']:.2f} s CPU; "
+                     if res["startup_wall"] is not None else "")
+            print(f"  round {r + 1} {run[0]}: {start}steady {res['steady'] * 1000:.0f} ms CPU/s "
+                  f"(X server {res['xserver'] * 1000:.0f}); peak {res['memory']} KiB", flush=True)
 
     program = runs[0][0]
     figures = [("steady", "steady CPU per second", "ms", 1000, "{:.0f}"),
+               ("xserver", "the X server's CPU per second meanwhile, counted for nobody", "ms", 1000, "{:.0f}"),
                ("startup_wall", "start-up to first frame, wall", "s", 1, "{:.2f}"),
                ("startup_cpu", "start-up to first frame, CPU", "s", 1, "{:.2f}"),
                ("memory", "peak memory", "KiB", 1, "{:.0f}")]
@@ -243,19 +317,23 @@ def main():
     for key, name, unit, scale, fmt in figures:
         print(f"{name} ({unit}):")
         for run in runs:
-            print(f"  {run[0]:<24} {spread([x[key] * scale for x in results[run[0]]], fmt)}")
+            values = [None if x[key] is None else x[key] * scale for x in results[run[0]]]
+            print(f"  {run[0]:<24} {spread(values, fmt)}")
     print("ratios, each round against the floor run next to it [min..max]:")
     for run in runs[1:]:
         floor = run[0]
         for key, name, _, _, _ in figures:
-            ratios = [p[key] / f[key] for p, f in zip(results[program], results[floor]) if f[key] > 0]
+            if key == "xserver":
+                continue
+            ratios = [p[key] / f[key] for p, f in zip(results[program], results[floor])
+                      if f[key] is not None and p[key] is not None and f[key] > 0]
             if not ratios:
                 continue
             kind = "startup" if key.startswith("startup") else key
-            target = f"  (target <= {TARGETS[kind]:.2f})" if kind in run[2] else ""
+            target = f"  (target <= {run[2][kind]:.2f})" if kind in run[2] else ""
             verdict = ""
             if target:
-                verdict = "  met" if statistics.median(ratios) <= TARGETS[kind] else "  MISSED"
+                verdict = "  met" if statistics.median(ratios) <= run[2][kind] else "  MISSED"
             print(f"  {program} / {floor}, {name}: {spread(ratios, '{:.2f}')}{target}{verdict}")
 
 

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "media/mf_grabber_presenter_win.h"
+#include "media/mf_renderer_presenter_win.h"
 #include "media/mf_support_win.h"
+#include "media/trial_helper_win.h"
 
 using namespace cinelle::mf;
 
@@ -326,7 +328,8 @@ unsigned TMfPlayer::ShutdownsStarted() noexcept { return Shutdowns().Started(); 
 
 void TMfPlayer::EndMediaFoundation() noexcept { EndApi(); }
 
-TMfPlayer::TMfPlayer(HWND display) : FDisplay(display), FPresenter(std::make_unique<TMfGrabberPresenter>(display)) {
+TMfPlayer::TMfPlayer(HWND display, TMfPlayerOptions options) : FDisplay(display), FOptions(options) {
+  UsePresenter(FirstPresenter(RunningOnWine(), FOptions.Presenter));
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   FComStarted = com == S_OK || com == S_FALSE;
   RegisterOnce(kNotifyClass, &TMfPlayer::NotifyProc);
@@ -376,8 +379,16 @@ LRESULT CALLBACK TMfPlayer::NotifyProc(HWND window, UINT msg, WPARAM wParam, LPA
 
 void TMfPlayer::Open(const std::wstring& fileName) {
   Close();
-  FEvents = new TEvents(FNotify);
+  // Each movie tries the renderer again where it comes first: a device lost for one (a display that slept, a
+  // driver that restarted) may be back for the next.
+  UsePresenter(FirstPresenter(RunningOnWine(), FOptions.Presenter));
+  FFileName = fileName;
   FState = stResolving;
+  BeginResolve();
+}
+
+void TMfPlayer::BeginResolve() noexcept {
+  FEvents = new TEvents(FNotify);
   const TMfApi& api = Api();
   HRESULT hr = api.Started ? S_OK : E_NOTIMPL;
   if (SUCCEEDED(hr)) hr = api.CreateSourceResolver(&FResolver);
@@ -385,7 +396,7 @@ void TMfPlayer::Open(const std::wstring& fileName) {
     // The resolver is the state: it tells the resolution's completion from the session's events.
     Shutdowns().ResolutionBegun();
     hr = FResolver->BeginCreateObjectFromURL(
-        fileName.c_str(),
+        FFileName.c_str(),
         MF_RESOLUTION_MEDIASOURCE | MF_RESOLUTION_CONTENT_DOES_NOT_HAVE_TO_MATCH_EXTENSION_OR_MIME_TYPE, nullptr,
         &FCancelCookie, FEvents, FResolver);
     if (FAILED(hr)) Shutdowns().ResolutionEnded();
@@ -413,7 +424,7 @@ void TMfPlayer::Drain() noexcept {
 void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
   ReleaseInto(FCancelCookie);
   ReleaseInto(FResolver);
-  if (FState != stResolving) {
+  if (FState != stResolving && !(FRebuilding && FState == stOpened)) {
     Discard(object);
     return;
   }
@@ -436,6 +447,8 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
       BOOL selected = FALSE;
       TComRef<IMFStreamDescriptor> stream;
       if (FAILED(FDescriptor->GetStreamDescriptorByIndex(i, &selected, stream.put())) || !selected) continue;
+      // A topology deselects the streams it does not render; the next one in a session of its own may.
+      FSelectedStreams.push_back(i);
       TComRef<IMFMediaTypeHandler> handler;
       GUID major = GUID_NULL;
       if (FAILED(stream->GetMediaTypeHandler(handler.put())) || FAILED(handler->GetMajorType(&major))) continue;
@@ -451,12 +464,18 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
   }
   if (SUCCEEDED(hr)) hr = Api().CreateMediaSession(nullptr, &FSession);
   if (SUCCEEDED(hr)) hr = FEvents->Listen(FSession);
-  if (SUCCEEDED(hr)) hr = BuildTopology(!FSilent || !FHasVideo) ? S_OK : E_FAIL;
+  // A silent player's movies get no sound branch; a rebuilt session keeps the sound dropped before.
+  if (SUCCEEDED(hr)) hr = BuildTopology(SoundWanted() && (!FRebuilding || !FAudioDropped)) ? S_OK : E_FAIL;
+  if (FAILED(hr) && FRebuilding) {
+    FRebuilding = false;
+    Notify(MCI_NOTIFY_FAILURE);
+    return;
+  }
   if (FAILED(hr)) {
     Opened(false);
     return;
   }
-  FState = stOpening;
+  if (!FRebuilding) FState = stOpening;
 }
 
 IMFTopologyNode* TMfPlayer::UprightNode() noexcept {
@@ -510,7 +529,14 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
       // Each movie draws into a window of its own inside the display window, gone with its close: nothing of
       // the display window's own painting is taken over, and an MCI movie after this one shows there as before.
       FHasOutput = true;
-      if (FPresenter->CreateOutput(sink.put())) {
+      bool created = FPresenter->CreateOutput(sink.put());
+      // A renderer the system cannot make (its entry points missing) leaves the picture to the grabber.
+      if (!created && FPresenterKind == pkRenderer) {
+        UsePresenter(pkGrabber);
+        FHasOutput = true;
+        created = FPresenter->CreateOutput(sink.put());
+      }
+      if (created) {
         videoAdded = true;
       } else {
         sink.reset();
@@ -552,13 +578,87 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
          SUCCEEDED(FSession->SetTopology(0, topology.get()));
 }
 
-bool TMfPlayer::RestartWithoutSound() noexcept {
+bool TMfPlayer::Restart(bool withAudio, bool toGrabber) noexcept {
   FEvents->Detach();
   ReleaseInto(FEvents);
   FEvents = new TEvents(FNotify);
   Retire(std::exchange(FSession, nullptr), nullptr, false);
+  // Only once the session is down: its renderer may still draw into the picture window.
+  if (toGrabber) UsePresenter(pkGrabber);
+  for (DWORD i : FSelectedStreams) FDescriptor->SelectStream(i);
   return SUCCEEDED(Api().CreateMediaSession(nullptr, &FSession)) && SUCCEEDED(FEvents->Listen(FSession)) &&
-         BuildTopology(false);
+         BuildTopology(withAudio);
+}
+
+void TMfPlayer::UsePresenter(TMfPresenterKind kind) noexcept {
+  if (FPresenter && kind == FPresenterKind) return;
+  if (FPresenter) DropPicture();
+  if (kind == pkRenderer) {
+    FPresenter = std::make_unique<TMfRendererPresenter>(FDisplay, FOptions.RendererInDisplay);
+  } else {
+    FPresenter = std::make_unique<TMfGrabberPresenter>(FDisplay);
+  }
+  FPresenterKind = kind;
+}
+
+void TMfPlayer::OpeningFailed(long status) noexcept {
+  for (;;) {
+    // A movie without a picture has no presenter to change: only its sound to drop, and it has nothing else.
+    const TMfPresenterKind presenter = FHasVideo ? FPresenterKind : pkGrabber;
+    const bool soundLeft = FHasVideo && FHasAudio && SoundWanted() && !FAudioDropped;
+    switch (NextAttempt(presenter, soundLeft, static_cast<std::uint32_t>(status))) {
+      case rtWithGrabber:
+        FAudioDropped = false;
+        if (Restart(FHasAudio && SoundWanted(), true)) return;
+        break;
+      case rtWithoutSound:
+        // A movie whose sound has no device to go to (none installed, none running) still shows its picture.
+        FAudioDropped = true;
+        if (Restart(false, false)) return;
+        break;
+      case rtGiveUp:
+        // Last, without the video processor, the newest part of the picture's path: the loader's own converter
+        // shows what it can take, without sound as the tries before left it.
+        if (FUpright && !FProcessorDropped) {
+          FProcessorDropped = true;
+          if (Restart(FHasAudio && SoundWanted() && !FAudioDropped, false)) return;
+          break;
+        }
+        Opened(false);
+        return;
+    }
+    status = E_FAIL;
+  }
+}
+
+void TMfPlayer::FallBackWhilePlaying() noexcept {
+  std::int64_t at = 0;
+  if (FStartAt >= 0) {
+    at = FStartAt;
+  } else if (FEnded) {
+    at = FLength;
+  } else if (ClockTime(at)) {
+    if (at < 0) at = 0;
+    if (FLength > 0 && at > FLength) at = FLength;
+  }
+  FStartAt = at;
+  FStarted = false;
+  FPlaying = false;
+  FRebuilding = true;
+  // The file opened anew, a source and a session of their own: a source that played in a session does not
+  // start in another (Wine's never reports its start there), and after a device error nothing of the old one
+  // is to be trusted.
+  FEvents->Detach();
+  ReleaseInto(FEvents);
+  ReleaseInto(FDescriptor);
+  Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr), false);
+  // Only once the session is down: its renderer may still draw into the picture window.
+  UsePresenter(pkGrabber);
+  FSelectedStreams.clear();
+  FHasVideo = FHasAudio = false;
+  FPicture = TMfPicture{};
+  FUpright = false;
+  BeginResolve();
 }
 
 void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept {
@@ -567,27 +667,25 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
     case MESessionTopologySet:
     case MEError:
       if (FState == stOpening && FAILED(status)) {
-        // A movie whose sound has no device to go to (none installed, none running) still shows its picture.
-        // In a session of its own: Wine's session, once a topology failed, never starts the next one.
-        if (FHasVideo && FHasAudio && !FAudioDropped) {
-          FAudioDropped = true;
-          if (RestartWithoutSound()) return;
-        }
-        // Then without the video processor, the newest part of the picture's path: the loader's own converter
-        // shows what it can take.
-        if (FUpright && !FProcessorDropped) {
-          FProcessorDropped = true;
-          if (RestartWithoutSound()) return;
-        }
-        Opened(false);
+        OpeningFailed(status);
+        return;
+      }
+      if (FRebuilding && FAILED(status)) {
+        FRebuilding = false;
+        Notify(MCI_NOTIFY_FAILURE);
         return;
       }
       if (type == MEError && FState == stOpened) {
+        if (FHasVideo && ::FallBackWhilePlaying(FPresenterKind, static_cast<std::uint32_t>(status))) {
+          FallBackWhilePlaying();
+          return;
+        }
         FPlaying = false;
         Notify(MCI_NOTIFY_FAILURE);
         return;
       }
       if (type == MESessionTopologySet && FState == stOpening) Opened(true);
+      if (type == MESessionTopologySet && FRebuilding) Rebuilt();
       return;
     case MESessionTopologyStatus:
       if (topologyStatus == MF_TOPOSTATUS_READY && FHasOutput) FPresenter->TopologyReady(FSession, FPicture, FUpright);
@@ -621,6 +719,24 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
     default:
       return;
   }
+}
+
+void TMfPlayer::InjectSessionError(long status) noexcept { SessionEvent(MEError, status, 0); }
+
+void TMfPlayer::Rebuilt() noexcept {
+  FRebuilding = false;
+  ApplyRect();
+  // Played on where it stood, paused again if it was paused.
+  if (!FNotifyPending || FEnded) return;
+  PROPVARIANT start;
+  PropVariantInit(&start);
+  start.vt = VT_I8;
+  start.hVal.QuadPart = FStartAt;
+  if (FAILED(FSession->Start(&GUID_NULL, &start))) {
+    Notify(MCI_NOTIFY_FAILURE);
+    return;
+  }
+  if (FPaused) FPauseOnStart = true;
 }
 
 void TMfPlayer::Ended() noexcept {
@@ -671,6 +787,8 @@ void TMfPlayer::Close() noexcept {
   FNotifyPending = false;
   FState = stClosed;
   FHasVideo = FHasAudio = FAudioDropped = FProcessorDropped = false;
+  FSelectedStreams.clear();
+  FRebuilding = false;
   FPicture = TMfPicture{};
   FUpright = false;
   FLength = 0;
@@ -737,6 +855,14 @@ void TMfPlayer::SetPosition(std::int32_t ms) noexcept {
 
 void TMfPlayer::Play() {
   if (!IsOpen()) throw std::runtime_error("no movie is open");
+  if (FRebuilding) {
+    // The rebuilt session starts it once its topology is set.
+    FPaused = FPauseOnStart = FEnded = false;
+    FNotifyPending = true;
+    SetTimer(FNotify, kWatchTimer, kWatchMs, nullptr);
+    return;
+  }
+  if (FSession == nullptr) throw std::runtime_error("the movie's session failed");
   PROPVARIANT start;
   PropVariantInit(&start);
   if (FStartAt >= 0) {
@@ -758,6 +884,13 @@ void TMfPlayer::Play() {
 
 void TMfPlayer::Pause() noexcept {
   if (!IsOpen()) return;
+  if (FRebuilding) {
+    // Held or let go once the rebuilt session starts.
+    FPaused = !FPaused;
+    FPauseOnStart = false;
+    return;
+  }
+  if (FSession == nullptr) return;
   if (FPaused && FPauseOnStart) {
     FPauseOnStart = false;
     FPaused = false;

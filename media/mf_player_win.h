@@ -12,6 +12,9 @@
 //
 // This class runs the session and its events; the picture reaches the screen through a presenter
 // (media/mf_presenter_win.h), and its size and shape come from portable arithmetic (media/mf_picture.h).
+// Which presenter, and when the enhanced video renderer gives way to the sample grabber, is decided by
+// media/mf_presenter_choice.h: the renderer first on Windows, the grabber under Wine and wherever the renderer's
+// topology fails or its device does (the session rebuilt with the grabber, at the current position in a play).
 //
 // The video branch: on Windows 8 and later the system's video processor stands before the presenter's sink,
 // steered through its control interface: it takes every decoder's frames (10-bit P010 and interlaced ones too,
@@ -36,8 +39,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "media/mf_picture.h"
+#include "media/mf_presenter_choice.h"
 
 struct IMFMediaSession;
 struct IMFMediaSource;
@@ -46,6 +51,14 @@ struct IMFPresentationDescriptor;
 struct IMFTopologyNode;
 struct IUnknown;
 class TMfPresenter;
+
+// The system's choice unless a test asks for another: tests must show under Wine the path only Windows runs.
+struct TMfPlayerOptions {
+  TMfPresenterForce Presenter = pfSystem;
+  // The renderer draws into the display window itself instead of a picture window of its own: Wine's renderer
+  // shows only in top-level windows.
+  bool RendererInDisplay = false;
+};
 
 class TMfPlayer {
  public:
@@ -61,7 +74,7 @@ class TMfPlayer {
   // nothing left, with no player left. Nothing where Media Foundation was never started.
   static void EndMediaFoundation() noexcept;
 
-  explicit TMfPlayer(HWND display);
+  explicit TMfPlayer(HWND display, TMfPlayerOptions options = {});
   ~TMfPlayer();
   TMfPlayer(const TMfPlayer&) = delete;
   TMfPlayer& operator=(const TMfPlayer&) = delete;
@@ -83,6 +96,8 @@ class TMfPlayer {
   // Pauses a playing item, resumes a paused one.
   void Pause() noexcept;
   bool HasVideo() const;
+  // Which presenter shows the current movie (after a fall-back, the grabber).
+  TMfPresenterKind Presenter() const noexcept { return FPresenterKind; }
   // False for sound only.
   bool NaturalSize(int& width, int& height) const;
   // x, y, width, height inside the display window (MCI's form, not left-top-right-bottom).
@@ -90,6 +105,9 @@ class TMfPlayer {
   // The movies opened from then on play without their sound: their session gets no sound branch, which costs no
   // audio device at all. A file of sound alone keeps it (there would be nothing left to play).
   void SetSilent(bool silent) noexcept { FSilent = silent; }
+  // An error as if the session had reported it. For tests: the device errors that make the renderer give way
+  // during a play never come from Wine's renderer.
+  void InjectSessionError(long status) noexcept;
 
   // The 10-second open deadline is not inside this class: the caller owns it. Close (and Open, which closes
   // first) cancels a pending open: its OnOpened never comes.
@@ -104,7 +122,21 @@ class TMfPlayer {
   void Resolved(IUnknown* object, long hr) noexcept;
   void SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept;
   bool BuildTopology(bool withAudio) noexcept;
-  bool RestartWithoutSound() noexcept;
+  // Whether the movie's sound is to be played: not in a silent player, except for a file of sound alone.
+  bool SoundWanted() const noexcept { return !FSilent || !FHasVideo; }
+  // The file's resolution into a media source, delivered to Resolved.
+  void BeginResolve() noexcept;
+  // The movie's topology in a session of its own, the previous one shut down (Wine's session, once a topology
+  // failed, never starts the next one), with the grabber from then on where toGrabber says so.
+  bool Restart(bool withAudio, bool toGrabber) noexcept;
+  // The presenter for the movies to come; the current movie's output goes with the old one.
+  void UsePresenter(TMfPresenterKind kind) noexcept;
+  // A failed topology while the movie opens: the next attempt, or the open's failure.
+  void OpeningFailed(long status) noexcept;
+  // The renderer's device failed during a play: the session again with the grabber, at the current position.
+  void FallBackWhilePlaying() noexcept;
+  // The rebuilt session's topology is set: the play goes on from where it stood.
+  void Rebuilt() noexcept;
   // A node of the system's video processor, set to cut out the picture and turn it upright, or nullptr where the
   // system has no processor that takes that control.
   IMFTopologyNode* UprightNode() noexcept;
@@ -120,7 +152,11 @@ class TMfPlayer {
 
   HWND FDisplay;
   HWND FNotify = nullptr;
+  TMfPlayerOptions FOptions;
+  // The current movie's file: a play that falls back to the grabber opens it anew.
+  std::wstring FFileName;
   std::unique_ptr<TMfPresenter> FPresenter;
+  TMfPresenterKind FPresenterKind = pkGrabber;
   // The presenter has made an output (and its picture window) for the current movie.
   bool FHasOutput = false;
   bool FComStarted = false;
@@ -138,6 +174,8 @@ class TMfPlayer {
   bool FAudioDropped = false;
   bool FSilent = false;
   bool FProcessorDropped = false;
+  // The streams the source selected, by index.
+  std::vector<unsigned long> FSelectedStreams;
   // The picture as the source stores it, and whether the video processor delivers it (upright, at its natural
   // size).
   TMfPicture FPicture;
@@ -153,5 +191,7 @@ class TMfPlayer {
   // Where a resumed play starts once the session has stopped (100 ns); -1: no resume under way.
   std::int64_t FResumeAt = -1;
   bool FNotifyPending = false;
+  // A play's session is being rebuilt with the grabber from the file up; its start waits for the new topology.
+  bool FRebuilding = false;
   RECT FRect{0, 0, 0, 0};
 };

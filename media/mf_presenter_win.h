@@ -7,8 +7,9 @@
 //   which draws them with GDI into a window of its own. Under Wine 8 it is the only way a picture shows in a
 //   child window (the saver's display area, the preview inside the control panel), and on Windows it is the
 //   fallback wherever there is no usable GPU.
-// - The enhanced video renderer (to come): on Windows it gives the decoder a Direct3D device, so that decoding
-//   and scaling are done by the GPU.
+// - The enhanced video renderer (media/mf_renderer_presenter_win.h): on Windows it gives the decoder a Direct3D
+//   device, so that decoding and scaling are done by the GPU. Windows takes it first for every movie.
+// Which one a movie gets, and when the renderer gives way to the grabber, is media/mf_presenter_choice.h.
 //
 // One presenter per player, GUI thread only; it makes one picture window per movie inside the display window, so
 // nothing of the display window's own painting is taken over.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "media/mf_presenter_choice.h"
+
 namespace {
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -50,11 +52,15 @@ struct TProbeRun {
 };
 
 // Runs the probe on a clip and waits for it (at most 60 s: under load a probe's Wine start alone takes seconds).
-TProbeRun RunProbe(const std::string& clip, const std::wstring& scenario) {
+// switches go after the scenario; probe is the program, the probe itself or a copy of it.
+TProbeRun RunProbe(const std::string& clip, const std::wstring& scenario, const std::wstring& switches = L"",
+                   const wchar_t* probe = L"mf_probe.exe") {
   TProbeRun run;
   // A name of its own per run: a probe of an earlier run that Wine has not let go of yet may still hold its file.
-  const std::wstring outName = Beside((L"mf_probe_" + Widen(clip) + L"_" + scenario + L"_" +
-                                       std::to_wstring(GetCurrentProcessId()) + L".txt").c_str());
+  const std::wstring outName =
+      Beside((L"mf_probe_" + Widen(clip) + L"_" + scenario + L"_" + std::to_wstring(switches.size()) + L"_" +
+              std::to_wstring(GetCurrentProcessId()) + L".txt")
+                 .c_str());
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE out = CreateFileW(outName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -62,7 +68,8 @@ TProbeRun RunProbe(const std::string& clip, const std::wstring& scenario) {
     run.Output = "cannot create the probe's output file";
     return run;
   }
-  std::wstring command = L"\"" + Beside(L"mf_probe.exe") + L"\" \"" + Clip(clip) + L"\" " + scenario;
+  std::wstring command = L"\"" + Beside(probe) + L"\" \"" + Clip(clip) + L"\" " + scenario;
+  if (!switches.empty()) command += L" " + switches;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -225,8 +232,7 @@ TEST_P(BadFile, ReportsAFailedOpenWithoutAHang) {
   EXPECT_EQ(run.Output.find("deadline"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadFile,
-                         ::testing::Values("truncated.mp4", "no_moov.mp4", "text.mp4", "missing.mp4"),
+INSTANTIATE_TEST_SUITE_P(Files, BadFile, ::testing::Values("truncated.mp4", "no_moov.mp4", "text.mp4", "missing.mp4"),
                          [](const ::testing::TestParamInfo<const char*>& file) {
                            std::string name = file.param;
                            return name.substr(0, name.find('.'));
@@ -263,6 +269,87 @@ TEST(MfPlayer, MovieAfterMovieLeavesNoEventsBehind) {
   ASSERT_EQ(run["shutdowns_left_before_count"], 0);
   ASSERT_GE(run["events_after_first"], 0) << "the handle table could not be read";
   EXPECT_LE(run["events_after_last"], run["events_after_first"] + 1);
+}
+
+// The enhanced video renderer, which the player takes first on Windows, under Wine: Wine shows its picture
+// only in a top-level window and only with Direct3D's default renderer, while this prefix sets the "gdi" one
+// (the MPEG device needs it). A copy of the probe under a name of its own gets the default renderer back
+// through Wine's per-program settings.
+const wchar_t kDirect3DProbe[] = L"mf_probe_d3d.exe";
+
+::testing::AssertionResult MakeDirect3DProbe() {
+  if (!CopyFileW(Beside(L"mf_probe.exe").c_str(), Beside(kDirect3DProbe).c_str(), FALSE)) {
+    return ::testing::AssertionFailure() << "the probe could not be copied: error " << GetLastError();
+  }
+  const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + kDirect3DProbe + L"\\Direct3D";
+  const wchar_t renderer[] = L"gl";
+  const LSTATUS status =
+      RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"renderer", REG_SZ, renderer, sizeof renderer);
+  if (status != ERROR_SUCCESS) return ::testing::AssertionFailure() << "the setting failed: error " << status;
+  return ::testing::AssertionSuccess();
+}
+
+constexpr long long kRenderer = static_cast<long long>(pkRenderer);
+constexpr long long kGrabber = static_cast<long long>(pkGrabber);
+
+// Drawn by the renderer into a top-level window, the picture shows and the play ends as any other. Where it
+// shows is not Wine's to tell: its renderer fills the window's whole client area whatever rectangle it is
+// given (the rectangle's arithmetic is a table test of its own).
+TEST(MfRenderer, ShowsThePictureInATopLevelWindow) {
+  ASSERT_TRUE(MakeDirect3DProbe());
+  const TProbeRun run = RunProbe("h264.mp4", L"play", L"/renderer", kDirect3DProbe);
+  SCOPED_TRACE(run.Output);
+  // Not EndedClean: Wine's session with its renderer now and then does not come back from the shutdown after a
+  // play that ended by itself within the probe's wait (once in the full suite on a loaded machine, never in a
+  // dozen runs alone). The process's own end must still be clean.
+  ASSERT_TRUE(run.Done) << "the probe never said done; exit code " << run.ExitCode;
+  EXPECT_EQ(run.ExitCode, 0u);
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_EQ(run["presenter_at_open"], kRenderer);
+  EXPECT_EQ(run["presenter"], kRenderer);
+  ASSERT_TRUE(run.Has("colour"));
+  EXPECT_TRUE(Near(run["colour"], 0xFF0000)) << Hex(run["colour"]);
+  EXPECT_TRUE(Near(run["inside_corner"], 0xFF0000)) << Hex(run["inside_corner"]);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_NEAR(run["position_at_end"], 2000, 100);
+}
+
+// With the "gdi" renderer Wine's enhanced video renderer fails (D3DERR_INVALIDCALL) as a Windows without a
+// usable GPU may: the movie opens with the grabber instead and shows its picture.
+TEST(MfRenderer, FailingRendererLeavesTheMovieToTheGrabber) {
+  const TProbeRun run = RunProbe("h264.mp4", L"play", L"/renderer");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(EndedClean(run));
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_EQ(run["presenter_at_open"], kGrabber);
+  ASSERT_TRUE(run.Has("colour"));
+  EXPECT_TRUE(Near(run["colour"], 0xFF0000)) << Hex(run["colour"]);
+  EXPECT_TRUE(Near(run["inside_corner"], 0xFF0000)) << Hex(run["inside_corner"]);
+  EXPECT_FALSE(Near(run["outside"], 0xFF0000)) << Hex(run["outside"]);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+}
+
+// A device lost during a play (handed to the player as the session reports it: Wine's renderer never loses
+// one) rebuilds the movie with the grabber where it stood: the clock goes on from there, the grabber shows the
+// clip's second half (blue), and the play ends as a finished one. The renderer in a picture window of its own,
+// as on Windows: Wine shows nothing of it there, but the grabber's picture after it.
+TEST(MfRenderer, DeviceLostDuringAPlayGoesOnWithTheGrabberWhereItStood) {
+  ASSERT_TRUE(MakeDirect3DProbe());
+  const TProbeRun run = RunProbe("halves.mp4", L"device-lost", L"/renderer-child", kDirect3DProbe);
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(EndedClean(run));
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_EQ(run["presenter_at_open"], kRenderer);
+  ASSERT_TRUE(run.Has("presenter_after_loss"));
+  EXPECT_GE(run["lost_at"], 1000);
+  EXPECT_EQ(run["presenter_after_loss"], kGrabber);
+  // Not started again from the beginning.
+  EXPECT_GE(run["after_loss"], run["lost_at"]);
+  EXPECT_TRUE(Near(run["colour"], 0x0000FF)) << Hex(run["colour"]);
+  EXPECT_TRUE(Near(run["inside_corner"], 0x0000FF)) << Hex(run["inside_corner"]);
+  EXPECT_FALSE(Near(run["outside"], 0x0000FF)) << Hex(run["outside"]);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_NEAR(run["position_at_end"], 4000, 100);
 }
 
 }  // namespace

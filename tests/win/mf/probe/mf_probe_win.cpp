@@ -2,7 +2,16 @@
 // window and player are gone and the sessions shut down on threads of their own have ended (or its wait for
 // them is over), it prints "shutdowns" (how many ran on threads of their own), "shutdowns_left" (1 when one was
 // still running) and "done", and returns 0: the exit status tells whether anything crashed in the teardown.
-//   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays>
+//   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays> | device-lost
+//                [/renderer]
+// device-lost: a second into the play the player is handed the error of a lost Direct3D device, as the session
+// reports it; "lost_at" is the position then, "after_loss" the position and "presenter_after_loss" the presenter
+// half a second later.
+// With /renderer the player takes the enhanced video renderer, which the system's choice gives Windows only, and
+// has it draw into the probe's window itself: under Wine it shows only in top-level windows. /renderer-child
+// takes it as Windows does, in a picture window of its own, where Wine shows nothing of it. "presenter" says
+// which one showed the movie at its end (0 the renderer, 1 the grabber), "presenter_at_open" which one had it
+// when it opened.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <mmsystem.h>
@@ -27,6 +36,9 @@ constexpr UINT_PTR kLookTimer = 1;
 constexpr UINT_PTR kDeadlineTimer = 2;
 constexpr UINT_PTR kQuietTimer = 3;
 constexpr UINT_PTR kResumeTimer = 4;
+constexpr UINT_PTR kAfterLossTimer = 5;
+// D3DERR_DEVICELOST.
+constexpr long kDeviceLost = static_cast<long>(0x88760868);
 // The wait for the shutdowns on threads of their own: far more than they take, which is milliseconds.
 constexpr DWORD kShutdownWaitMs = 20000;
 
@@ -49,8 +61,11 @@ struct TProbe {
   // The position at the first look, 100 ms into the play.
   long long FirstClock = -1;
   long long PausedAt = -1;
+  long long LostAt = -1;
   long long FirstPosition = -1;
   long long Colour = -1;
+  long long InsideCorner = -1;
+  long long Outside = -1;
   // repeat: the plays to make, the plays made, and the process's events after the first.
   int Plays = 0;
   int Played = 0;
@@ -91,9 +106,9 @@ long long EventHandles() {
   return count;
 }
 
-// The colour on the screen at the centre of the picture, as 0xRRGGBB.
-long long ScreenColour() {
-  POINT centre{kLeft + Probe->Width / 2, kTop + Probe->Height / 2};
+// The colour on the screen at a point of the probe's window, as 0xRRGGBB; by default the picture's centre.
+long long ScreenColour(int x = -1, int y = -1) {
+  POINT centre{x >= 0 ? x : kLeft + Probe->Width / 2, y >= 0 ? y : kTop + Probe->Height / 2};
   ClientToScreen(Probe->Window, &centre);
   HDC screen = GetDC(nullptr);
   const COLORREF c = GetPixel(screen, centre.x, centre.y);
@@ -109,6 +124,7 @@ void Opened(bool ok) {
     return;
   }
   Say("video", player.HasVideo() ? 1 : 0);
+  Say("presenter_at_open", static_cast<long long>(player.Presenter()));
   int width = 0, height = 0;
   if (player.NaturalSize(width, height)) {
     Say("width", width);
@@ -139,6 +155,8 @@ void Notified(UINT value) {
     Say("first_colour", Probe->FirstColour);
     Say("first_position", Probe->FirstPosition);
     Say("colour", Probe->Colour);
+    Say("inside_corner", Probe->InsideCorner);
+    Say("outside", Probe->Outside);
   }
   if (Probe->Scenario == L"repeat" && value == MCI_NOTIFY_SUCCESSFUL && ++Probe->Played < Probe->Plays) {
     // Movie after movie, as a saver's night goes: each opened anew, the one before closed by the open.
@@ -162,6 +180,7 @@ void Notified(UINT value) {
     return;
   }
   Say("notify", value);
+  Say("presenter", static_cast<long long>(Probe->Player->Presenter()));
   Say("elapsed", static_cast<long long>(GetTickCount() - Probe->Started));
   if (value == MCI_NOTIFY_SUCCESSFUL) Say("position_at_end", Probe->Player->Position());
   Finish();
@@ -180,12 +199,17 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
             return 0;
           }
         }
-        if (Probe->Player && Probe->Scenario == L"pause" && Probe->PausedAt < 0 &&
-            Probe->Player->Position() >= 500) {
+        if (Probe->Player && Probe->Scenario == L"pause" && Probe->PausedAt < 0 && Probe->Player->Position() >= 500) {
           // Held for a second half a second into the play: the clock must stand still meanwhile.
           Probe->Player->Pause();
           Probe->PausedAt = Probe->Player->Position();
           SetTimer(window, kResumeTimer, 1000, nullptr);
+        }
+        if (Probe->Player && Probe->Scenario == L"device-lost" && Probe->LostAt < 0 &&
+            Probe->Player->Position() >= 1000) {
+          Probe->LostAt = Probe->Player->Position();
+          Probe->Player->InjectSessionError(kDeviceLost);
+          SetTimer(window, kAfterLossTimer, 500, nullptr);
         }
         if (Probe->Player && Probe->Player->HasVideo()) {
           const long long colour = ScreenColour();
@@ -196,6 +220,10 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
               Probe->FirstPosition = Probe->Player->Position();
             }
             Probe->Colour = colour;
+            // Just inside the picture's far corner, and just outside its near one: a picture in the wrong
+            // place or of the wrong size shows at one or misses the other.
+            Probe->InsideCorner = ScreenColour(kLeft + Probe->Width - 6, kTop + Probe->Height - 6);
+            Probe->Outside = ScreenColour(kLeft - 6, kTop - 6);
           }
         }
       } else if (wParam == kResumeTimer) {
@@ -203,6 +231,11 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
         Say("paused_at", Probe->PausedAt);
         Say("after_pause", Probe->Player->Position());
         Probe->Player->Pause();
+      } else if (wParam == kAfterLossTimer) {
+        KillTimer(window, kAfterLossTimer);
+        Say("lost_at", Probe->LostAt);
+        Say("after_loss", Probe->Player->Position());
+        Say("presenter_after_loss", static_cast<long long>(Probe->Player->Presenter()));
       } else if (wParam == kDeadlineTimer) {
         std::printf("deadline\n");
         if (Probe->Player && Probe->Player->IsOpen()) Say("position_at_deadline", Probe->Player->Position());
@@ -231,6 +264,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr || argc < 3) return 2;
+  TMfPlayerOptions options;
+  if (lstrcmpiW(argv[argc - 1], L"/renderer") == 0 || lstrcmpiW(argv[argc - 1], L"/renderer-child") == 0) {
+    options.Presenter = pfRenderer;
+    options.RendererInDisplay = lstrcmpiW(argv[argc - 1], L"/renderer") == 0;
+    --argc;
+  }
   Say("available", TMfPlayer::Available() ? 1 : 0);
 
   WNDCLASSEXW wc{};
@@ -245,9 +284,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   probe.Scenario = argv[2];
   if (argc > 3) probe.SeekTo = probe.Plays = _wtoi(argv[3]);
   probe.File = argv[1];
-  probe.Window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mf_probe", WS_POPUP | WS_VISIBLE, 0, 0, 400,
-                                 300, nullptr, nullptr, instance, nullptr);
-  probe.Player = std::make_unique<TMfPlayer>(probe.Window);
+  probe.Window = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"mf_probe", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
+                                 nullptr, nullptr, instance, nullptr);
+  probe.Player = std::make_unique<TMfPlayer>(probe.Window, options);
   probe.Player->OnOpened = [](bool ok) {
     if (Probe->Scenario == L"close-pending") {
       std::printf("callback after close\n");
