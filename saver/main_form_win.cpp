@@ -91,6 +91,10 @@ TMainForm::TMainForm()
   DisplayPanel.SetBevelOuter(TPanelBevel::bvNone);
   DisplayPanel.SetVisible(false);
   DisplayPanel.OnMouseDown = OnMouseDown;
+  OnMouseMove = [this](TObject*, TShiftState, int x, int y) { FormMouseMove(WindowHandle(), x, y); };
+  DisplayPanel.OnMouseMove = [this](TObject*, TShiftState, int x, int y) {
+    FormMouseMove(DisplayPanel.WindowHandle(), x, y);
+  };
   MediaPlayer.Player().OnOpened = [this](bool opened) { MovieOpened(opened); };
   MediaPlayer.Player().OnNotify = [this](TNotifyValue value) { MediaNotify(value); };
   BackDrawTimer.Name = "BackDrawTimer";
@@ -284,6 +288,17 @@ void TMainForm::FormKeyDown() {
 
 void TMainForm::FormMouseDown() {
   if (RunMode == rmSaver) RequestClose();
+}
+
+// The movement rule on the pointer's own messages as well as on the poll: a queue kept busy (frames of a large
+// movie) hands out input before timers, so the poll alone may come late. The picture windows inside the display
+// panel let the pointer through to it.
+void TMainForm::FormMouseMove(HWND window, int x, int y) {
+  // Timer1 off: the password dialog is up and the movement does not count.
+  if (RunMode != rmSaver || !Timer1.Enabled()) return;
+  POINT p{x, y};
+  if (!ClientToScreen(window, &p)) return;
+  if (MovedFarEnough(TCursorPoint{FStartCursorPos.x, FStartCursorPos.y}, TCursorPoint{p.x, p.y})) RequestClose();
 }
 
 void TMainForm::Timer1Timer() {
