@@ -6,16 +6,18 @@
 #include <mferror.h>
 #include <mfidl.h>
 
-#include <bit>
 #include <cstdio>
 #include <deque>
 #include <mutex>
-#include <stdexcept>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include "toolkit/handles_win.h"
+#include "media/mf_grabber_presenter_win.h"
+#include "media/mf_support_win.h"
+
+using namespace cinelle::mf;
 
 // What the player hands to the system, as the x86 build knows it; x64 records holding pointers are larger.
 static_assert(sizeof(RECT) == 16 && sizeof(SIZE) == 8 && sizeof(BITMAPINFOHEADER) == 40);
@@ -31,7 +33,6 @@ static_assert(MF_VERSION == 0x20070);
 namespace {
 
 constexpr wchar_t kNotifyClass[] = L"CinelleMfNotify";
-constexpr wchar_t kVideoClass[] = L"CinelleMfVideo";
 // Something arrived from the system for the current item.
 constexpr UINT kWake = WM_APP + 1;
 // A play that was still running when its item was closed.
@@ -52,95 +53,7 @@ constexpr GUID kEnumerateSourceTypes = {0x6248c36d, 0x5d0b, 0x4f40, {0xa0, 0xbb,
 // The system's video processor (Windows 8 on): it turns a picture upright as its type's rotation says.
 constexpr GUID kNotifyProcessor = {0x88753b26, 0x5b24, 0x49bd, {0xb2, 0xe7, 0x0c, 0x44, 0x5c, 0x78, 0xc9, 0x82}};
 
-// The entry points of mfplat.dll and mf.dll, taken once per process from the system folder. The libraries
-// stay loaded: a session shut down on its own thread may still run their code.
-struct TMfApi {
-  TLibraryGuard Plat;
-  TLibraryGuard Mf;
-  decltype(&MFStartup) Startup = nullptr;
-  decltype(&MFCreateSourceResolver) CreateSourceResolver = nullptr;
-  decltype(&MFCreateMediaSession) CreateMediaSession = nullptr;
-  decltype(&MFCreateTopology) CreateTopology = nullptr;
-  decltype(&MFCreateTopologyNode) CreateTopologyNode = nullptr;
-  decltype(&MFCreateAudioRendererActivate) CreateAudioRendererActivate = nullptr;
-  decltype(&MFCreateSampleGrabberSinkActivate) CreateSampleGrabberSinkActivate = nullptr;
-  decltype(&MFCreateMediaType) CreateMediaType = nullptr;
-  bool Started = false;
-};
-
-template <typename T>
-void Take(T& to, HMODULE library, const char* name) {
-  to = std::bit_cast<T>(GetProcAddress(library, name));
-}
-
-TMfApi LoadApi() {
-  TMfApi api;
-  api.Plat = LoadSystemLibrary(L"mfplat.dll");
-  api.Mf = LoadSystemLibrary(L"mf.dll");
-  if (!api.Plat || !api.Mf) return api;
-  Take(api.Startup, api.Plat.get(), "MFStartup");
-  Take(api.CreateSourceResolver, api.Plat.get(), "MFCreateSourceResolver");
-  Take(api.CreateMediaSession, api.Mf.get(), "MFCreateMediaSession");
-  Take(api.CreateTopology, api.Mf.get(), "MFCreateTopology");
-  Take(api.CreateTopologyNode, api.Mf.get(), "MFCreateTopologyNode");
-  Take(api.CreateAudioRendererActivate, api.Mf.get(), "MFCreateAudioRendererActivate");
-  Take(api.CreateSampleGrabberSinkActivate, api.Mf.get(), "MFCreateSampleGrabberSinkActivate");
-  Take(api.CreateMediaType, api.Plat.get(), "MFCreateMediaType");
-  const bool complete = api.Startup && api.CreateSourceResolver && api.CreateMediaSession && api.CreateTopology &&
-                        api.CreateTopologyNode && api.CreateAudioRendererActivate &&
-                        api.CreateSampleGrabberSinkActivate && api.CreateMediaType;
-  // Started once and never shut down: a closed session may still be shutting down on a thread of its own.
-  api.Started = complete && SUCCEEDED(api.Startup(MF_VERSION, MFSTARTUP_FULL));
-  return api;
-}
-
-const TMfApi& Api() {
-  static const TMfApi api = LoadApi();
-  return api;
-}
-
-// A lock for the objects the system's threads call into: a slim reader/writer lock never holds a kernel object,
-// so an object the system keeps longer than it should costs a few bytes and no handle.
-class TSlimLock {
- public:
-  void lock() noexcept { AcquireSRWLockExclusive(&FLock); }
-  void unlock() noexcept { ReleaseSRWLockExclusive(&FLock); }
-
- private:
-  SRWLOCK FLock = SRWLOCK_INIT;
-};
-
-// An interface pointer we hold one reference of.
-template <typename T>
-class TComRef {
- public:
-  TComRef() noexcept = default;
-  ~TComRef() { reset(); }
-  TComRef(const TComRef&) = delete;
-  TComRef& operator=(const TComRef&) = delete;
-  T* get() const noexcept { return FPtr; }
-  T* operator->() const noexcept { return FPtr; }
-  T** put() noexcept {
-    reset();
-    return &FPtr;
-  }
-  void reset() noexcept {
-    if (FPtr) std::exchange(FPtr, nullptr)->Release();
-  }
-  explicit operator bool() const noexcept { return FPtr != nullptr; }
-
- private:
-  T* FPtr = nullptr;
-};
-
-template <typename T>
-void ReleaseInto(T*& p) noexcept {
-  if (p) std::exchange(p, nullptr)->Release();
-}
-
 std::int32_t ToMs(std::int64_t hundredNs) { return static_cast<std::int32_t>(hundredNs / 10000); }
-
-HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
 // Calls a handler of the player's owner, which may close or destroy the player: the handler is a copy, and
 // nothing of the player is touched afterwards. A failure of the owner's is no failure of the system's: it is
@@ -265,8 +178,7 @@ void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself
     return;
   }
   auto* retired = new (std::nothrow) TRetired{session, source};
-  const HANDLE thread =
-      retired != nullptr ? CreateThread(nullptr, 0, &ShutDownThread, retired, 0, nullptr) : nullptr;
+  const HANDLE thread = retired != nullptr ? CreateThread(nullptr, 0, &ShutDownThread, retired, 0, nullptr) : nullptr;
   if (thread == nullptr) {
     // No thread to spare: here rather than never, which would keep the renderers and their windows.
     delete retired;
@@ -285,55 +197,6 @@ void Discard(IUnknown* object) noexcept {
   if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(source.put())))) source->Shutdown();
   object->Release();
 }
-
-// Registers a window class of this module once; later calls find it registered.
-void RegisterOnce(const wchar_t* name, WNDPROC proc, HBRUSH background = nullptr) {
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  if (GetClassInfoExW(ModuleInstance(), name, &wc)) return;
-  wc = {};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = ModuleInstance();
-  wc.hbrBackground = background;
-  wc.lpszClassName = name;
-  RegisterClassExW(&wc);
-}
-
-// The reference count and interface lookup of the COM objects this file hands to the system. Each ends in its
-// own Release, through this class's virtual destructor: the interfaces themselves have none. TInterface is the
-// one it implements; TAlso, the interfaces that one derives from, which it answers for too.
-// The warning faults this class for the interfaces' destructors, which are not virtual; its own is.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-template <class TInterface, class... TAlso>
-class TComObject : public TInterface {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(TInterface) || ((riid == __uuidof(TAlso)) || ...)) {
-      *object = static_cast<TInterface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&FRefs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&FRefs);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-
- protected:
-  TComObject() = default;
-  virtual ~TComObject() = default;
-
- private:
-  LONG FRefs = 1;
-};
-#pragma GCC diagnostic pop
 
 }  // namespace
 
@@ -448,160 +311,13 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
   std::deque<TItem> FItems;
 };
 
-// One movie's frames: the sample grabber hands each to it on the system's threads as the presentation clock
-// reaches it, it keeps the newest and asks its picture window to draw it on the GUI thread. The window, a child
-// of the display window, draws the newest frame again whenever it is uncovered, also while the movie pauses.
-// Detached at the movie's close, before its window goes: what the grabber still delivers is dropped.
-class TMfPlayer::TFrames final : public TComObject<IMFSampleGrabberSinkCallback, IMFClockStateSink> {
- public:
-  TFrames() = default;
-
-  HRESULT STDMETHODCALLTYPE OnClockStart(MFTIME, LONGLONG) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnClockStop(MFTIME) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnClockPause(MFTIME) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnClockRestart(MFTIME) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnClockSetRate(MFTIME, float) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnSetPresentationClock(IMFPresentationClock*) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE OnShutdown() override { return S_OK; }
-
-  HRESULT STDMETHODCALLTYPE OnProcessSample(REFGUID, DWORD, LONGLONG, LONGLONG, const BYTE* data, DWORD size) override {
-    std::lock_guard<TSlimLock> lock(FLock);
-    if (FWindow == nullptr || data == nullptr || FWidth <= 0 || FStride == 0) return S_OK;
-    // A frame shorter than the agreed layout (a format change on the way) is not read past its end.
-    const DWORD rowBytes = static_cast<DWORD>(FStride < 0 ? -FStride : FStride);
-    const DWORD rows = size / rowBytes;
-    if (rows == 0 || rowBytes < static_cast<DWORD>(FWidth) * 4) return S_OK;
-    FPixels.assign(data, data + static_cast<std::size_t>(rows) * rowBytes);
-    FRows = static_cast<int>(rows);
-    // One request on its way at a time: a GUI thread that lags behind draws the newest frame once.
-    if (!FAsked) FAsked = PostMessageW(FWindow, kFrame, 0, 0) != FALSE;
-    return S_OK;
-  }
-
-  // The picture window, created here as a child of the display window; hidden until the movie is open.
-  HWND MakeWindow(HWND display) {
-    RegisterOnce(kVideoClass, &TFrames::WindowProc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    RECT client{};
-    GetClientRect(display, &client);
-    const HWND window = CreateWindowExW(0, kVideoClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, client.right,
-                                        client.bottom, display, nullptr, ModuleInstance(), this);
-    std::lock_guard<TSlimLock> lock(FLock);
-    FWindow = window;
-    return window;
-  }
-
-  // The layout of the frames to come: width in pixels, rows to show, and bytes from one row to the next
-  // (negative: the rows come bottom up).
-  void SetFormat(int width, int shownRows, int stride) {
-    std::lock_guard<TSlimLock> lock(FLock);
-    FWidth = width;
-    FShownRows = shownRows;
-    FStride = stride;
-    FPixels.clear();
-    FRows = 0;
-  }
-
-  void Detach() noexcept {
-    std::lock_guard<TSlimLock> lock(FLock);
-    FWindow = nullptr;
-    std::vector<BYTE>().swap(FPixels);
-  }
-
- private:
-  // A new frame is waiting.
-  static constexpr UINT kFrame = WM_APP + 3;
-
-  ~TFrames() override = default;
-
-  static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-    if (msg == WM_NCCREATE) {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-      return DefWindowProcW(window, msg, wParam, lParam);
-    }
-    // The player detaches the frames before it destroys their window, and lets them go only afterwards.
-    auto* self = reinterpret_cast<TFrames*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    switch (msg) {
-      // Clicks and the pointer fall through to the display window, which the saver watches.
-      case WM_NCHITTEST:
-        return HTTRANSPARENT;
-      case kFrame:
-        if (self != nullptr) {
-          const HDC dc = GetDC(window);
-          if (dc != nullptr) {
-            self->Draw(window, dc);
-            ReleaseDC(window, dc);
-          }
-        }
-        return 0;
-      case WM_ERASEBKGND:
-        // A frame covers it all; black until the first.
-        if (self != nullptr && self->HasFrame()) return 1;
-        break;
-      case WM_PAINT:
-        if (self != nullptr) {
-          PAINTSTRUCT paint;
-          const HDC dc = BeginPaint(window, &paint);
-          if (dc != nullptr) self->Draw(window, dc);
-          EndPaint(window, &paint);
-          return 0;
-        }
-        break;
-      case WM_NCDESTROY:
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        break;
-      default:
-        break;
-    }
-    return DefWindowProcW(window, msg, wParam, lParam);
-  }
-
-  bool HasFrame() {
-    std::lock_guard<TSlimLock> lock(FLock);
-    return FRows > 0;
-  }
-
-  // The newest frame, stretched over the window; nothing before the first.
-  void Draw(HWND window, HDC dc) {
-    RECT client{};
-    GetClientRect(window, &client);
-    std::lock_guard<TSlimLock> lock(FLock);
-    FAsked = false;
-    if (FRows <= 0) return;
-    const bool bottomUp = FStride < 0;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = (bottomUp ? -FStride : FStride) / 4;
-    info.bmiHeader.biHeight = bottomUp ? FRows : -FRows;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    // Rows past the picture's own (a decoder's padding to whole blocks) lie below it: left out. A bottom-up
-    // image counts its rows from the bottom.
-    const int shown = FShownRows > 0 && FShownRows < FRows ? FShownRows : FRows;
-    const int from = bottomUp ? FRows - shown : 0;
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, from, FWidth, shown, FPixels.data(), &info, DIB_RGB_COLORS,
-                  SRCCOPY);
-  }
-
-  TSlimLock FLock;
-  HWND FWindow = nullptr;
-  int FWidth = 0;
-  int FShownRows = 0;
-  int FStride = 0;
-  std::vector<BYTE> FPixels;
-  int FRows = 0;
-  bool FAsked = false;
-};
-
 bool TMfPlayer::Available() { return Api().Started; }
 
 bool TMfPlayer::FinishShutdowns(DWORD timeoutMs) noexcept { return Shutdowns().WaitAll(timeoutMs); }
 
 unsigned TMfPlayer::ShutdownsStarted() noexcept { return Shutdowns().Started(); }
 
-TMfPlayer::TMfPlayer(HWND display) : FDisplay(display) {
+TMfPlayer::TMfPlayer(HWND display) : FDisplay(display), FPresenter(std::make_unique<TMfGrabberPresenter>(display)) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   FComStarted = com == S_OK || com == S_FALSE;
   RegisterOnce(kNotifyClass, &TMfPlayer::NotifyProc);
@@ -715,19 +431,15 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
         UINT32 width = 0, height = 0, num = 1, den = 1;
         if (SUCCEEDED(handler->GetCurrentMediaType(type.put())) &&
             SUCCEEDED(MFGetAttributeSize(type.get(), MF_MT_FRAME_SIZE, &width, &height))) {
-          FFrameWidth = static_cast<int>(width);
-          FFrameHeight = static_cast<int>(height);
-          // Non-square pixels: the picture's width as it is shown.
-          if (SUCCEEDED(MFGetAttributeRatio(type.get(), MF_MT_PIXEL_ASPECT_RATIO, &num, &den)) && num > 0 && den > 0 &&
-              num != den) {
-            width = static_cast<UINT32>(static_cast<UINT64>(width) * num / den);
+          FPicture.Frame = {static_cast<int>(width), static_cast<int>(height)};
+          if (SUCCEEDED(MFGetAttributeRatio(type.get(), MF_MT_PIXEL_ASPECT_RATIO, &num, &den))) {
+            FPicture.AspectX = num;
+            FPicture.AspectY = den;
           }
-          FWidth = static_cast<int>(width);
-          FHeight = static_cast<int>(height);
         }
         // Phone videos are stored sideways, with the turn that shows them upright in their type.
         UINT32 rotation = 0;
-        if (type && SUCCEEDED(type->GetUINT32(MF_MT_VIDEO_ROTATION, &rotation))) FRotation = rotation % 360;
+        if (type && SUCCEEDED(type->GetUINT32(MF_MT_VIDEO_ROTATION, &rotation))) FPicture.Rotation = rotation % 360;
       } else if (major == MFMediaType_Audio) {
         FHasAudio = true;
       }
@@ -780,15 +492,11 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     } else if (selected && major == MFMediaType_Video && !videoAdded) {
       // Each movie draws into a window of its own inside the display window, gone with its close: nothing of
       // the display window's own painting is taken over, and an MCI movie after this one shows there as before.
-      DropPicture();
-      FFrames = new TFrames();
-      FVideo = FFrames->MakeWindow(FDisplay);
-      TComRef<IMFMediaType> frames;
-      if (FVideo != nullptr && SUCCEEDED(api.CreateMediaType(frames.put())) &&
-          SUCCEEDED(frames->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video)) &&
-          SUCCEEDED(frames->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_RGB32)) &&
-          SUCCEEDED(api.CreateSampleGrabberSinkActivate(frames.get(), FFrames, sink.put()))) {
+      FHasOutput = true;
+      if (FPresenter->CreateOutput(sink.put())) {
         videoAdded = true;
+      } else {
+        sink.reset();
       }
     }
     // A stream nobody renders must not hold the session back (subtitles, a second picture, dropped sound).
@@ -809,7 +517,7 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     output->SetObject(sink.get());
     if (FAILED(topology->AddNode(source.get())) || FAILED(topology->AddNode(output.get()))) return false;
     TComRef<IMFTopologyNode> upright;
-    if (major == MFMediaType_Video && FRotation != 0) *upright.put() = UprightNode();
+    if (major == MFMediaType_Video && FPicture.Rotation != 0) *upright.put() = UprightNode();
     if (upright) {
       FUpright = SUCCEEDED(topology->AddNode(upright.get())) && SUCCEEDED(source->ConnectOutput(0, upright.get(), 0)) &&
                  SUCCEEDED(upright->ConnectOutput(0, output.get(), 0));
@@ -857,7 +565,7 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
       if (type == MESessionTopologySet && FState == stOpening) Opened(true);
       return;
     case MESessionTopologyStatus:
-      if (topologyStatus == MF_TOPOSTATUS_READY && FFrames != nullptr) TakeFrameFormat();
+      if (topologyStatus == MF_TOPOSTATUS_READY && FHasOutput) FPresenter->TopologyReady(FSession, FPicture, FUpright);
       return;
     case MESessionStopped:
       if (FResumeAt >= 0) {
@@ -937,8 +645,7 @@ void TMfPlayer::Close() noexcept {
   FNotifyPending = false;
   FState = stClosed;
   FHasVideo = FHasAudio = FAudioDropped = false;
-  FWidth = FHeight = FFrameWidth = FFrameHeight = 0;
-  FRotation = 0;
+  FPicture = TMfPicture{};
   FUpright = false;
   FLength = 0;
   FStartAt = -1;
@@ -1055,11 +762,11 @@ void TMfPlayer::Pause() noexcept {
 bool TMfPlayer::HasVideo() const { return IsOpen() && FHasVideo; }
 
 bool TMfPlayer::NaturalSize(int& width, int& height) const {
-  if (!HasVideo() || FWidth <= 0 || FHeight <= 0) return false;
-  // Turned upright by a quarter, the picture shows with its sides swapped.
-  const bool swapped = FUpright && (FRotation == 90 || FRotation == 270);
-  width = swapped ? FHeight : FWidth;
-  height = swapped ? FWidth : FHeight;
+  const TMfSize shown = ShownSize(FPicture);
+  if (!HasVideo() || shown.Width <= 0 || shown.Height <= 0) return false;
+  const TMfSize natural = ::NaturalSize(FPicture, FUpright);
+  width = natural.Width;
+  height = natural.Height;
   return true;
 }
 
@@ -1069,55 +776,14 @@ void TMfPlayer::SetDisplayRect(const RECT& rect) noexcept {
 }
 
 void TMfPlayer::ApplyRect() noexcept {
-  if (FVideo == nullptr || FState != stOpened) return;
-  const LONG width = FRect.right > 0 ? FRect.right : FWidth;
-  const LONG height = FRect.bottom > 0 ? FRect.bottom : FHeight;
-  SetWindowPos(FVideo, nullptr, FRect.left, FRect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (!FHasOutput || FState != stOpened) return;
+  const TMfSize shown = ShownSize(FPicture);
+  const LONG width = FRect.right > 0 ? FRect.right : shown.Width;
+  const LONG height = FRect.bottom > 0 ? FRect.bottom : shown.Height;
+  FPresenter->Place(RECT{FRect.left, FRect.top, width, height});
 }
 
 void TMfPlayer::DropPicture() noexcept {
-  if (FFrames != nullptr) FFrames->Detach();
-  if (FVideo != nullptr) DestroyWindow(std::exchange(FVideo, nullptr));
-  ReleaseInto(FFrames);
-}
-
-void TMfPlayer::TakeFrameFormat() noexcept {
-  // The grabber's own layout as agreed; the source's frame size where the session does not tell it.
-  UINT32 width = 0, height = 0;
-  INT32 stride = 0;
-  TComRef<IMFTopology> topology;
-  WORD nodes = 0;
-  if (SUCCEEDED(FSession->GetFullTopology(MFSESSION_GETFULLTOPOLOGY_CURRENT, 0, topology.put())) &&
-      SUCCEEDED(topology->GetNodeCount(&nodes))) {
-    for (WORD i = 0; i < nodes && width == 0; ++i) {
-      TComRef<IMFTopologyNode> node;
-      MF_TOPOLOGY_TYPE kind = MF_TOPOLOGY_MAX;
-      TComRef<IUnknown> object;
-      TComRef<IMFStreamSink> sink;
-      TComRef<IMFMediaTypeHandler> handler;
-      TComRef<IMFMediaType> type;
-      GUID major = GUID_NULL;
-      if (FAILED(topology->GetNode(i, node.put())) || FAILED(node->GetNodeType(&kind)) ||
-          kind != MF_TOPOLOGY_OUTPUT_NODE || FAILED(node->GetObject(object.put())) ||
-          FAILED(object->QueryInterface(IID_PPV_ARGS(sink.put()))) ||
-          FAILED(sink->GetMediaTypeHandler(handler.put())) || FAILED(handler->GetCurrentMediaType(type.put())) ||
-          FAILED(type->GetMajorType(&major)) || major != MFMediaType_Video ||
-          FAILED(MFGetAttributeSize(type.get(), MF_MT_FRAME_SIZE, &width, &height))) {
-        width = height = 0;
-        continue;
-      }
-      UINT32 stored = 0;
-      if (SUCCEEDED(type->GetUINT32(MF_MT_DEFAULT_STRIDE, &stored))) stride = static_cast<INT32>(stored);
-    }
-  }
-  // Turned upright by a quarter, the source's rows are the frame's columns.
-  const bool swapped = FUpright && (FRotation == 90 || FRotation == 270);
-  if (width == 0 || height == 0) {
-    width = static_cast<UINT32>(swapped ? FFrameHeight : FFrameWidth);
-    height = static_cast<UINT32>(swapped ? FFrameWidth : FFrameHeight);
-  }
-  // Without a stride of its own the layout is Media Foundation's default for RGB: top down, rows unpadded.
-  if (stride == 0) stride = static_cast<INT32>(width) * 4;
-  const int shown = swapped ? FFrameWidth : FFrameHeight;
-  FFrames->SetFormat(static_cast<int>(width), shown > 0 ? shown : static_cast<int>(height), stride);
+  FPresenter->Drop();
+  FHasOutput = false;
 }

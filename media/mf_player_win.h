@@ -10,17 +10,11 @@
 //   and Wine 8 has no window output for it.
 // The session seeks and reports the end, on Windows and under Wine alike.
 //
-// The picture comes from the session's sample grabber as 32-bit RGB frames, on the presentation clock, and a
-// window of the player's own draws the newest with GDI. Not the enhanced video renderer, which draws with
-// Direct3D: under Wine 8 on X its picture shows only in top-level windows, never in a child window such as the
-// saver's display area or the preview inside the control panel, and only with Direct3D's default renderer
-// (with Wine's "gdi" renderer, which the MPEG device needs, it fails with D3DERR_INVALIDCALL); and a window it
-// has drawn into shows nothing drawn there with GDI afterwards. The frames cost a copy and a GDI stretch each,
-// and the decoder works without Direct3D's help: affordable for a screen saver's movies, and the same on
-// every system.
+// This class runs the session and its events; the picture reaches the screen through a presenter
+// (media/mf_presenter_win.h), and its size and shape come from portable arithmetic (media/mf_picture.h).
 //
-// mfplat.dll and mf.dll are loaded at run time from the system folder only: editions without Media Foundation
-// ("N" editions) still start the program, which then plays what MCI plays.
+// mfplat.dll and mf.dll are loaded at run time from the system folder only (media/mf_support_win.h): editions
+// without Media Foundation ("N" editions) still start the program, which then plays what MCI plays.
 //
 // Nothing here waits on the session: opening resolves the file asynchronously, and the session's events are
 // handed to the GUI thread through messages to a message-only window of the player's. Closing shuts the session
@@ -34,12 +28,15 @@
 #include <memory>
 #include <string>
 
+#include "media/mf_picture.h"
+
 struct IMFMediaSession;
 struct IMFMediaSource;
 struct IMFSourceResolver;
 struct IMFPresentationDescriptor;
 struct IMFTopologyNode;
 struct IUnknown;
+class TMfPresenter;
 
 class TMfPlayer {
  public:
@@ -85,7 +82,6 @@ class TMfPlayer {
  private:
   class TEvents;
   friend class TEvents;
-  class TFrames;
   enum TState { stClosed, stResolving, stOpening, stOpened };
 
   static LRESULT CALLBACK NotifyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
@@ -93,8 +89,6 @@ class TMfPlayer {
   void Resolved(IUnknown* object, long hr) noexcept;
   void SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept;
   bool BuildTopology(bool withAudio) noexcept;
-  // The frames' layout, as the session agreed it with the sample grabber.
-  void TakeFrameFormat() noexcept;
   bool RestartWithoutSound() noexcept;
   // A node that turns the picture upright, or nullptr where the system has no processor that does.
   IMFTopologyNode* UprightNode() noexcept;
@@ -105,13 +99,14 @@ class TMfPlayer {
   void Notify(UINT value) noexcept;
   void Report(UINT value) noexcept;
   void ApplyRect() noexcept;
-  // Detaches the current movie's frames and destroys its picture window.
+  // Drops the current movie's output and its picture window.
   void DropPicture() noexcept;
 
   HWND FDisplay;
   HWND FNotify = nullptr;
-  // The current (or last) movie's picture window inside FDisplay.
-  HWND FVideo = nullptr;
+  std::unique_ptr<TMfPresenter> FPresenter;
+  // The presenter has made an output (and its picture window) for the current movie.
+  bool FHasOutput = false;
   bool FComStarted = false;
   bool FMfStarted = false;
   TState FState = stClosed;
@@ -122,18 +117,11 @@ class TMfPlayer {
   IMFMediaSource* FSource = nullptr;
   IMFPresentationDescriptor* FDescriptor = nullptr;
   IMFMediaSession* FSession = nullptr;
-  // What the current movie's picture window shows; shared with the system's threads that deliver frames.
-  TFrames* FFrames = nullptr;
   bool FHasVideo = false;
   bool FHasAudio = false;
   bool FAudioDropped = false;
-  // The picture as shown (non-square pixels widened), and as stored.
-  int FWidth = 0;
-  int FHeight = 0;
-  int FFrameWidth = 0;
-  int FFrameHeight = 0;
-  // Degrees the stored picture is to be turned to show upright, and whether the session does so.
-  unsigned FRotation = 0;
+  // The picture as the source stores it, and whether the session turns it upright as its rotation says.
+  TMfPicture FPicture;
   bool FUpright = false;
   std::int64_t FLength = 0;  // 100 ns
   // Where a play starts when the session is not running yet (100 ns); -1: where it stopped.
