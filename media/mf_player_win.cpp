@@ -367,8 +367,14 @@ LRESULT CALLBACK TMfPlayer::NotifyProc(HWND window, UINT msg, WPARAM wParam, LPA
 
 void TMfPlayer::Open(const std::wstring& fileName) {
   Close();
+  FFileName = fileName;
   FEvents = new TEvents(FNotify);
   FState = stResolving;
+  BeginResolve();
+}
+
+void TMfPlayer::BeginResolve() {
+  const std::wstring& fileName = FFileName;
   const TMfApi& api = Api();
   HRESULT hr = api.Started ? S_OK : E_NOTIMPL;
   if (SUCCEEDED(hr)) hr = api.CreateSourceResolver(&FResolver);
@@ -413,6 +419,10 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
   if (SUCCEEDED(hr) && owned) hr = owned->QueryInterface(IID_PPV_ARGS(&FSource));
   if (SUCCEEDED(hr) && !FSource) hr = E_NOINTERFACE;
   if (SUCCEEDED(hr)) hr = FSource->CreatePresentationDescriptor(&FDescriptor);
+  // A session rebuilt for a new sound device reads its file's streams again.
+  FHasVideo = FHasAudio = false;
+  FPicture = TMfPicture{};
+  FUpright = false;
   if (SUCCEEDED(hr)) {
     UINT64 duration = 0;
     if (SUCCEEDED(FDescriptor->GetUINT64(MF_PD_DURATION, &duration))) FLength = static_cast<std::int64_t>(duration);
@@ -487,7 +497,8 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     GUID major = GUID_NULL;
     if (FAILED(stream->GetMediaTypeHandler(handler.put())) || FAILED(handler->GetMajorType(&major))) continue;
     TComRef<IMFActivate> sink;
-    if (selected && major == MFMediaType_Audio && withAudio) {
+    // Silent: a movie with a picture leaves its sound out altogether.
+    if (selected && major == MFMediaType_Audio && withAudio && !(FSilent && FHasVideo)) {
       api.CreateAudioRendererActivate(sink.put());
     } else if (selected && major == MFMediaType_Video && !videoAdded) {
       // Each movie draws into a window of its own inside the display window, gone with its close: nothing of
@@ -533,13 +544,87 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
   return branches && SUCCEEDED(FSession->SetTopology(0, topology.get()));
 }
 
-bool TMfPlayer::RestartWithoutSound() noexcept {
+bool TMfPlayer::NewSession() noexcept {
   FEvents->Detach();
   ReleaseInto(FEvents);
   FEvents = new TEvents(FNotify);
   Retire(std::exchange(FSession, nullptr), nullptr, false);
-  return SUCCEEDED(Api().CreateMediaSession(nullptr, &FSession)) && SUCCEEDED(FEvents->Listen(FSession)) &&
-         BuildTopology(false);
+  return SUCCEEDED(Api().CreateMediaSession(nullptr, &FSession)) && SUCCEEDED(FEvents->Listen(FSession));
+}
+
+bool TMfPlayer::RestartWithoutSound() noexcept { return NewSession() && BuildTopology(false); }
+
+void TMfPlayer::SoundDeviceChanged() noexcept {
+  if (FState != stOpened || FRebuilding || !FHasAudio) return;
+  std::int64_t at = FStartAt;
+  if (at < 0) {
+    try {
+      at = static_cast<std::int64_t>(Position()) * 10000;
+    } catch (const std::runtime_error&) {
+      at = 0;
+    }
+  }
+  FRebuildAt = at;
+  FRebuildPlay = FNotifyPending && !FEnded;
+  FRebuildPaused = FPaused;
+  KillTimer(FNotify, kEndTimer);
+  KillTimer(FNotify, kWatchTimer);
+  // Session and source anew, from the file: under Wine neither a new topology in the same session nor a new
+  // session over the same source ever starts once the first has run. The old picture stays until the new
+  // movie's output replaces it.
+  FEvents->Detach();
+  ReleaseInto(FEvents);
+  ReleaseInto(FDescriptor);
+  Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr), false);
+  FStartAt = FResumeAt = -1;
+  FStarted = FPlaying = FPaused = FEnded = FPauseOnStart = false;
+  // With sound again: the device that took over (or the changed one) may take it; the open's own rule drops
+  // the sound where none does.
+  FAudioDropped = false;
+  FRebuilding = true;
+  FEvents = new TEvents(FNotify);
+  FState = stResolving;
+  BeginResolve();
+}
+
+void TMfPlayer::Rebuilt(bool ok) noexcept {
+  FRebuilding = false;
+  if (!ok) {
+    // The playlist goes on with the next movie.
+    FPlaying = false;
+    Notify(MCI_NOTIFY_FAILURE);
+    Close();
+    return;
+  }
+  FState = stOpened;
+  ApplyRect();
+  if (!FRebuildPlay) {
+    FStartAt = FRebuildAt;
+    return;
+  }
+  PROPVARIANT start;
+  PropVariantInit(&start);
+  start.vt = VT_I8;
+  start.hVal.QuadPart = FRebuildAt;
+  // Until the session says it started, the position reads where the play stood.
+  FStartAt = FRebuildAt;
+  if (FAILED(FSession->Start(&GUID_NULL, &start))) {
+    FPlaying = false;
+    Notify(MCI_NOTIFY_FAILURE);
+    return;
+  }
+  SetTimer(FNotify, kWatchTimer, kWatchMs, nullptr);
+  // Paused, it waits for the resume as before.
+  if (FRebuildPaused) FPauseOnStart = FPaused = true;
+}
+
+void TMfPlayer::MuteSession() noexcept {
+  TComRef<IMFGetService> service;
+  TComRef<IMFSimpleAudioVolume> volume;
+  if (SUCCEEDED(FSession->QueryInterface(IID_PPV_ARGS(service.put()))) &&
+      SUCCEEDED(service->GetService(MR_POLICY_VOLUME_SERVICE, IID_PPV_ARGS(volume.put())))) {
+    volume->SetMute(TRUE);
+  }
 }
 
 void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept {
@@ -565,7 +650,13 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
       if (type == MESessionTopologySet && FState == stOpening) Opened(true);
       return;
     case MESessionTopologyStatus:
-      if (topologyStatus == MF_TOPOSTATUS_READY && FHasOutput) FPresenter->TopologyReady(FSession, FPicture, FUpright);
+      if (topologyStatus != MF_TOPOSTATUS_READY) return;
+      if (FHasOutput) FPresenter->TopologyReady(FSession, FPicture, FUpright);
+      if (FSilent && !FHasVideo) MuteSession();
+      return;
+    case MEAudioSessionDeviceRemoved:
+    case MEAudioSessionFormatChanged:
+      SoundDeviceChanged();
       return;
     case MESessionStopped:
       if (FResumeAt >= 0) {
@@ -607,6 +698,10 @@ void TMfPlayer::Ended() noexcept {
 }
 
 void TMfPlayer::Opened(bool ok) noexcept {
+  if (FRebuilding) {
+    Rebuilt(ok);
+    return;
+  }
   if (!ok) {
     Close();
   } else {
@@ -645,6 +740,8 @@ void TMfPlayer::Close() noexcept {
   FNotifyPending = false;
   FState = stClosed;
   FHasVideo = FHasAudio = FAudioDropped = false;
+  FRebuilding = FRebuildPlay = FRebuildPaused = false;
+  FRebuildAt = 0;
   FPicture = TMfPicture{};
   FUpright = false;
   FLength = 0;
@@ -653,7 +750,8 @@ void TMfPlayer::Close() noexcept {
   FStarted = FPlaying = FPaused = FEnded = FPauseOnStart = false;
 }
 
-bool TMfPlayer::IsOpen() const { return FState == stOpened; }
+// A movie whose session is being rebuilt stays open for its owner.
+bool TMfPlayer::IsOpen() const { return FState == stOpened || FRebuilding; }
 
 bool TMfPlayer::ClockTime(std::int64_t& time) const noexcept {
   TComRef<IMFClock> clock;
@@ -675,6 +773,7 @@ void TMfPlayer::Watch() noexcept {
 
 std::int32_t TMfPlayer::Position() const {
   if (!IsOpen()) throw std::runtime_error("no movie is open");
+  if (FRebuilding) return ToMs(FRebuildAt);
   if (FStartAt >= 0 || !FStarted) return ToMs(FStartAt >= 0 ? FStartAt : 0);
   // Wine's clock reads 0 once the session has ended.
   if (FEnded) return ToMs(FLength);
@@ -694,6 +793,10 @@ void TMfPlayer::SetPosition(std::int32_t ms) noexcept {
   if (!IsOpen()) return;
   std::int64_t at = static_cast<std::int64_t>(ms < 0 ? 0 : ms) * 10000;
   if (FLength > 0 && at > FLength) at = FLength;
+  if (FRebuilding) {
+    FRebuildAt = at;
+    return;
+  }
   FStartAt = at;
   FEnded = false;
   if (FPlaying && !FPaused) {
@@ -707,6 +810,13 @@ void TMfPlayer::SetPosition(std::int32_t ms) noexcept {
 
 void TMfPlayer::Play() {
   if (!IsOpen()) throw std::runtime_error("no movie is open");
+  if (FRebuilding) {
+    // Started once the rebuilt session is there.
+    FRebuildPlay = true;
+    FRebuildPaused = false;
+    FNotifyPending = true;
+    return;
+  }
   PROPVARIANT start;
   PropVariantInit(&start);
   if (FStartAt >= 0) {
@@ -728,6 +838,10 @@ void TMfPlayer::Play() {
 
 void TMfPlayer::Pause() noexcept {
   if (!IsOpen()) return;
+  if (FRebuilding) {
+    if (FRebuildPlay) FRebuildPaused = !FRebuildPaused;
+    return;
+  }
   if (FPaused && FPauseOnStart) {
     FPauseOnStart = false;
     FPaused = false;

@@ -13,6 +13,13 @@
 // This class runs the session and its events; the picture reaches the screen through a presenter
 // (media/mf_presenter_win.h), and its size and shape come from portable arithmetic (media/mf_picture.h).
 //
+// Sound: SetSilent leaves out the sound of the movies opened afterwards (the saver's "mute play", which the
+// mixer's line mute does not carry to Media Foundation's audio renderer under Wine). A sound device that goes
+// away or changes its format mid-play rebuilds session and source from the file and plays on where it stood.
+// Windows reports that with MEAudioSessionDeviceRemoved / MEAudioSessionFormatChanged; Wine 8 reports neither
+// (with its sound server's sink gone its renderer plays on into nothing), so under Wine the rebuild is shown by
+// telling the player as the event would (SoundDeviceChanged, tests/win/mf).
+//
 // mfplat.dll and mf.dll are loaded at run time from the system folder only (media/mf_support_win.h): editions
 // without Media Foundation ("N" editions) still start the program, which then plays what MCI plays.
 //
@@ -75,6 +82,15 @@ class TMfPlayer {
   bool NaturalSize(int& width, int& height) const;
   // x, y, width, height inside the display window (MCI's form, not left-top-right-bottom).
   void SetDisplayRect(const RECT& rect) noexcept;
+  // Movies opened from now on play without sound: a movie with a picture gets no sound branch at all (nothing
+  // decoded, nothing sent to a device), a sound-only one plays with the session's volume muted, so that it
+  // still lasts as long as it does.
+  void SetSilent(bool silent) noexcept { FSilent = silent; }
+  // The sound device went away or changed its format (the session's MEAudioSessionDeviceRemoved and
+  // MEAudioSessionFormatChanged come here): session and source are built again from the file, with sound if a
+  // device takes it and without otherwise, and the play goes on from where it stood, paused if it was. The movie
+  // stays open meanwhile; a rebuild that fails ends the play as failed.
+  void SoundDeviceChanged() noexcept;
 
   // The 10-second open deadline is not inside this class: the caller owns it. Close (and Open, which closes
   // first) cancels a pending open: its OnOpened never comes.
@@ -90,6 +106,14 @@ class TMfPlayer {
   void SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept;
   bool BuildTopology(bool withAudio) noexcept;
   bool RestartWithoutSound() noexcept;
+  // A new session for the open source, its events listened to; false when none could be made.
+  bool NewSession() noexcept;
+  // Resolves FFileName into a media source, asynchronously.
+  void BeginResolve();
+  // The rebuilt session's open succeeded (ok) or failed.
+  void Rebuilt(bool ok) noexcept;
+  // Mutes the sound of the session, for a silent sound-only movie.
+  void MuteSession() noexcept;
   // A node that turns the picture upright, or nullptr where the system has no processor that does.
   IMFTopologyNode* UprightNode() noexcept;
   void Opened(bool ok) noexcept;
@@ -120,6 +144,15 @@ class TMfPlayer {
   bool FHasVideo = false;
   bool FHasAudio = false;
   bool FAudioDropped = false;
+  bool FSilent = false;
+  // The file of the current movie.
+  std::wstring FFileName;
+  // A session being built again after a change of sound device: where its play goes on (100 ns), and whether
+  // it was played, and paused.
+  bool FRebuilding = false;
+  std::int64_t FRebuildAt = 0;
+  bool FRebuildPlay = false;
+  bool FRebuildPaused = false;
   // The picture as the source stores it, and whether the session turns it upright as its rotation says.
   TMfPicture FPicture;
   bool FUpright = false;

@@ -33,6 +33,8 @@ class TMciDevice : public TMediaDevice {
 class TSecondDevice : public TMediaDevice {
  public:
   virtual void Open(const std::string& fileName) = 0;
+  // The movies it opens from now on play without sound of their own; one without such sound ignores it.
+  virtual void SetSilent(bool) {}
   std::function<void(bool opened)> OnOpened;
   std::function<void(TNotifyValue value)> OnNotify;
 };

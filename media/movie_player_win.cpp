@@ -55,8 +55,14 @@ void TMoviePlayerWin::SetDisplay(HWND display) {
   FMedia.Display = display;
   if (!FSecond && FSecondFactory) {
     FSecond = FSecondFactory(display);
+    if (FSecond) FSecond->SetSilent(FSilent);
     FChooser.SetSecond(FSecond.get());
   }
+}
+
+void TMoviePlayerWin::SetSilent(bool silent) {
+  FSilent = silent;
+  if (FSecond) FSecond->SetSilent(silent);
 }
 
 LRESULT CALLBACK TMoviePlayerWin::WndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {

@@ -29,6 +29,9 @@ class TMoviePlayerWin final : private TChooserHost {
   // This program, started as the helper that tries each file; empty (the default): files are opened here
   // without a trial. Set before the first open.
   void SetHelperProgram(std::wstring program) { FHelper.Program = std::move(program); }
+  // Movies play without sound of their own from the next open: the second player's leave their sound out, which
+  // the mixer's line mute does not reach everywhere; MCI's movies are left to that mute.
+  void SetSilent(bool silent);
   // The running helper's process id; 0 when none runs.
   DWORD HelperProcessId() const { return FHelper.ProcessId(); }
 
@@ -53,6 +56,7 @@ class TMoviePlayerWin final : private TChooserHost {
   TMediaPlayer FMedia;
   TMciMoviePlayer FMci{FMedia};
   std::unique_ptr<TSecondDevice> FSecond;
+  bool FSilent = false;
   // Receives the helper's answers, the deliveries and the deadlines.
   TWindowGuard FWindow;
   // Ends before the window goes: its reader posts to it.

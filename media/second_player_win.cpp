@@ -43,11 +43,16 @@ class TMfSecondDevice final : public TSecondDevice {
     if (FPlayer) FPlayer->SetDisplayRect(RECT{rect.Left, rect.Top, rect.Width, rect.Height});
   }
   bool IsOpen() const override { return FPlayer && FPlayer->IsOpen(); }
+  void SetSilent(bool silent) override {
+    FSilent = silent;
+    if (FPlayer) FPlayer->SetSilent(silent);
+  }
 
  private:
   TMfPlayer& Player() {
     if (!FPlayer) {
       FPlayer = std::make_unique<TMfPlayer>(FDisplay);
+      FPlayer->SetSilent(FSilent);
       FPlayer->OnOpened = [this](bool opened) {
         if (OnOpened) OnOpened(opened);
       };
@@ -64,6 +69,7 @@ class TMfSecondDevice final : public TSecondDevice {
   }
 
   HWND FDisplay;
+  bool FSilent = false;
   std::unique_ptr<TMfPlayer> FPlayer;
 };
 

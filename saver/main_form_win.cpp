@@ -156,6 +156,9 @@ void TMainForm::FormCreate() {
     FMixer = std::make_unique<TAudioMixer>();
     FMixer->GetLineMute(0, -1, FSavedMute);
     FMixer->SetLineMute(0, -1, true);
+    // The line mute reaches MCI's wave output; Media Foundation's audio renderer goes its own way under Wine
+    // and, on Windows, the program's audio session may or may not follow the legacy mixer.
+    MediaPlayer.SetSilent(true);
   }
 
   if (RunMode == rmSaver) {
