@@ -38,10 +38,16 @@ class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSin
     const DWORD rowBytes = static_cast<DWORD>(FStride < 0 ? -FStride : FStride);
     const DWORD rows = size / rowBytes;
     if (rows == 0 || rowBytes < static_cast<DWORD>(FArea.X + FArea.Width) * 4) return S_OK;
-    FPixels.assign(data, data + static_cast<std::size_t>(rows) * rowBytes);
-    FRows = static_cast<int>(rows);
-    // One request on its way at a time: a GUI thread that lags behind draws the newest frame once.
-    if (!FAsked) FAsked = PostMessageW(FWindow, kFrame, 0, 0) != FALSE;
+    // Into the buffer the GUI thread is not drawing from; it keeps its capacity from frame to frame.
+    FNewest.Pixels.assign(data, data + static_cast<std::size_t>(rows) * rowBytes);
+    FNewest.Rows = static_cast<int>(rows);
+    FNewest.Area = FArea;
+    FNewest.Stride = FStride;
+    FFresh = true;
+    // The window asked to paint rather than a message posted to it: the system hands out input before a paint
+    // and posted messages before input, so a GUI thread that draws all the time still takes every key and
+    // every move of the pointer first. A window waiting to paint is one request, however many frames come.
+    if (!FAsked) FAsked = InvalidateRect(FWindow, nullptr, FALSE) != FALSE;
     return S_OK;
   }
 
@@ -63,19 +69,26 @@ class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSin
     std::lock_guard<TSlimLock> lock(FLock);
     FArea = area;
     FStride = stride;
-    FPixels.clear();
-    FRows = 0;
+    FNewest.Rows = 0;
+    FFresh = false;
   }
 
   void Detach() noexcept {
     std::lock_guard<TSlimLock> lock(FLock);
     FWindow = nullptr;
-    std::vector<BYTE>().swap(FPixels);
+    FNewest = TFrame();
+    FShown = TFrame();
+    FFresh = false;
   }
 
  private:
-  // A new frame is waiting.
-  static constexpr UINT kFrame = WM_APP + 3;
+  // One frame as delivered: its pixels and the layout they were delivered in.
+  struct TFrame {
+    std::vector<BYTE> Pixels;
+    int Rows = 0;
+    TMfArea Area;
+    int Stride = 0;
+  };
 
   ~TFrames() override = default;
 
@@ -91,21 +104,16 @@ class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSin
       // Clicks and the pointer fall through to the display window, which the saver watches.
       case WM_NCHITTEST:
         return HTTRANSPARENT;
-      case kFrame:
-        if (self != nullptr) {
-          const HDC dc = GetDC(window);
-          if (dc != nullptr) {
-            self->Draw(window, dc);
-            ReleaseDC(window, dc);
-          }
-        }
-        return 0;
       case WM_ERASEBKGND:
         // A frame covers it all; black until the first.
         if (self != nullptr && self->HasFrame()) return 1;
         break;
       case WM_PAINT:
         if (self != nullptr) {
+          // Wine reads the X server's input for a thread only when that thread waits or asks for its queue's
+          // state, and a thread that always has a paint to do never waits: asking here brings the input in,
+          // and input waiting goes before this paint, which stays due.
+          if (HIWORD(GetQueueStatus(QS_INPUT)) != 0) return 0;
           PAINTSTRUCT paint;
           const HDC dc = BeginPaint(window, &paint);
           if (dc != nullptr) self->Draw(window, dc);
@@ -122,42 +130,57 @@ class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSin
     return DefWindowProcW(window, msg, wParam, lParam);
   }
 
+  // GUI thread only.
   bool HasFrame() {
+    TakeNewest();
+    return FShown.Rows > 0;
+  }
+
+  // The newest frame becomes the one drawn, if one came; the buffers change places under the lock, and the
+  // drawing that follows holds none, so the system's threads never wait for GDI.
+  void TakeNewest() {
     std::lock_guard<TSlimLock> lock(FLock);
-    return FRows > 0;
+    FAsked = false;
+    if (!FFresh) return;
+    FFresh = false;
+    std::swap(FNewest, FShown);
   }
 
   // The newest frame's drawn part, stretched over the window; nothing before the first.
   void Draw(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
-    std::lock_guard<TSlimLock> lock(FLock);
-    FAsked = false;
-    if (FRows <= 0) return;
-    const bool bottomUp = FStride < 0;
+    TakeNewest();
+    const TFrame& f = FShown;
+    if (f.Rows <= 0) return;
+    const bool bottomUp = f.Stride < 0;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = (bottomUp ? -FStride : FStride) / 4;
-    info.bmiHeader.biHeight = bottomUp ? FRows : -FRows;
+    info.bmiHeader.biWidth = (bottomUp ? -f.Stride : f.Stride) / 4;
+    info.bmiHeader.biHeight = bottomUp ? f.Rows : -f.Rows;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     // A frame with fewer rows than agreed shows what it has. A bottom-up image counts its rows from the bottom.
-    const int top = FArea.Y < FRows ? FArea.Y : 0;
-    const int shown = FArea.Height > 0 && top + FArea.Height < FRows ? FArea.Height : FRows - top;
-    const int from = bottomUp ? FRows - top - shown : top;
+    const int top = f.Area.Y < f.Rows ? f.Area.Y : 0;
+    const int shown = f.Area.Height > 0 && top + f.Area.Height < f.Rows ? f.Area.Height : f.Rows - top;
+    const int from = bottomUp ? f.Rows - top - shown : top;
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, 0, 0, client.right, client.bottom, FArea.X, from, FArea.Width, shown, FPixels.data(), &info,
+    StretchDIBits(dc, 0, 0, client.right, client.bottom, f.Area.X, from, f.Area.Width, shown, f.Pixels.data(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
   }
 
   TSlimLock FLock;
+  // Under FLock: the window asked to paint, the layout of the frames to come, the newest frame and whether it
+  // is newer than the one drawn.
   HWND FWindow = nullptr;
   TMfArea FArea;
   int FStride = 0;
-  std::vector<BYTE> FPixels;
-  int FRows = 0;
+  TFrame FNewest;
+  bool FFresh = false;
   bool FAsked = false;
+  // The GUI thread's own: the frame it draws, again whenever the window is uncovered.
+  TFrame FShown;
 };
 
 TMfGrabberPresenter::~TMfGrabberPresenter() { Drop(); }

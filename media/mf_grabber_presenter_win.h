@@ -7,7 +7,10 @@
 // top-level windows, never in a child window such as the saver's display area or the preview inside the control
 // panel, and only with Direct3D's default renderer (with Wine's "gdi" renderer, which the MPEG device needs, it
 // fails with D3DERR_INVALIDCALL); and a window it has drawn into shows nothing drawn there with GDI afterwards.
-// The frames cost a copy and a GDI stretch each, and the decoder works without Direct3D's help: the path that
+// A new frame invalidates the picture window rather than posting it a message: the system hands out input
+// before a paint (and posted messages before input), so drawing never holds a key or a pointer move back; the
+// paint draws from a second buffer, outside the lock the grabber's thread takes. The frames cost a copy and a
+// GDI stretch each, and the decoder works without Direct3D's help: the path that
 // shows a picture on every system, Wine included, and the one for a Windows without a usable GPU.
 
 #include "media/mf_presenter_win.h"

@@ -438,6 +438,10 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
   if (SUCCEEDED(hr) && owned) hr = owned->QueryInterface(IID_PPV_ARGS(&FSource));
   if (SUCCEEDED(hr) && !FSource) hr = E_NOINTERFACE;
   if (SUCCEEDED(hr)) hr = FSource->CreatePresentationDescriptor(&FDescriptor);
+  // A session rebuilt for a new sound device reads its file's streams again.
+  FHasVideo = FHasAudio = false;
+  FPicture = TMfPicture{};
+  FUpright = false;
   if (SUCCEEDED(hr)) {
     UINT64 duration = 0;
     if (SUCCEEDED(FDescriptor->GetUINT64(MF_PD_DURATION, &duration))) FLength = static_cast<std::int64_t>(duration);
@@ -516,7 +520,8 @@ bool TMfPlayer::BuildTopology(bool withAudio) noexcept {
     GUID major = GUID_NULL;
     if (FAILED(stream->GetMediaTypeHandler(handler.put())) || FAILED(handler->GetMajorType(&major))) continue;
     TComRef<IMFActivate> sink;
-    if (selected && major == MFMediaType_Audio && withAudio) {
+    // Silent: a movie with a picture leaves its sound out altogether.
+    if (selected && major == MFMediaType_Audio && withAudio && !(FSilent && FHasVideo)) {
       api.CreateAudioRendererActivate(sink.put());
     } else if (selected && major == MFMediaType_Video && !videoAdded) {
       // The video processor where the system has one it lets us steer (Windows 8 on): it takes every decoder's
@@ -631,7 +636,17 @@ void TMfPlayer::OpeningFailed(long status) noexcept {
   }
 }
 
-void TMfPlayer::FallBackWhilePlaying() noexcept {
+void TMfPlayer::FallBackWhilePlaying() noexcept { ReopenWhilePlaying(true); }
+
+void TMfPlayer::SoundDeviceChanged() noexcept {
+  if (FState != stOpened || FRebuilding || !FHasAudio) return;
+  // With sound again: the device that took over (or the changed one) may take it; a rebuilt session whose sound
+  // no device takes goes on without it.
+  FAudioDropped = false;
+  ReopenWhilePlaying(false);
+}
+
+void TMfPlayer::ReopenWhilePlaying(bool toGrabber) noexcept {
   std::int64_t at = 0;
   if (FStartAt >= 0) {
     at = FStartAt;
@@ -653,12 +668,21 @@ void TMfPlayer::FallBackWhilePlaying() noexcept {
   ReleaseInto(FDescriptor);
   Retire(std::exchange(FSession, nullptr), std::exchange(FSource, nullptr), false);
   // Only once the session is down: its renderer may still draw into the picture window.
-  UsePresenter(pkGrabber);
+  if (toGrabber) UsePresenter(pkGrabber);
   FSelectedStreams.clear();
   FHasVideo = FHasAudio = false;
   FPicture = TMfPicture{};
   FUpright = false;
   BeginResolve();
+}
+
+void TMfPlayer::MuteSession() noexcept {
+  TComRef<IMFGetService> service;
+  TComRef<IMFSimpleAudioVolume> volume;
+  if (SUCCEEDED(FSession->QueryInterface(IID_PPV_ARGS(service.put()))) &&
+      SUCCEEDED(service->GetService(MR_POLICY_VOLUME_SERVICE, IID_PPV_ARGS(volume.put())))) {
+    volume->SetMute(TRUE);
+  }
 }
 
 void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topologyStatus) noexcept {
@@ -671,6 +695,11 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
         return;
       }
       if (FRebuilding && FAILED(status)) {
+        // A rebuilt session whose sound no device takes shows its picture on without it.
+        if (FHasVideo && FHasAudio && !FAudioDropped) {
+          FAudioDropped = true;
+          if (Restart(false, false)) return;
+        }
         FRebuilding = false;
         Notify(MCI_NOTIFY_FAILURE);
         return;
@@ -688,7 +717,13 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
       if (type == MESessionTopologySet && FRebuilding) Rebuilt();
       return;
     case MESessionTopologyStatus:
-      if (topologyStatus == MF_TOPOSTATUS_READY && FHasOutput) FPresenter->TopologyReady(FSession, FPicture, FUpright);
+      if (topologyStatus != MF_TOPOSTATUS_READY) return;
+      if (FHasOutput) FPresenter->TopologyReady(FSession, FPicture, FUpright);
+      if (FSilent && !FHasVideo) MuteSession();
+      return;
+    case MEAudioSessionDeviceRemoved:
+    case MEAudioSessionFormatChanged:
+      SoundDeviceChanged();
       return;
     case MESessionStopped:
       if (FResumeAt >= 0) {
@@ -797,7 +832,8 @@ void TMfPlayer::Close() noexcept {
   FStarted = FPlaying = FPaused = FEnded = FPauseOnStart = false;
 }
 
-bool TMfPlayer::IsOpen() const { return FState == stOpened; }
+// A movie whose session is being rebuilt stays open for its owner.
+bool TMfPlayer::IsOpen() const { return FState == stOpened || FRebuilding; }
 
 bool TMfPlayer::ClockTime(std::int64_t& time) const noexcept {
   TComRef<IMFClock> clock;
@@ -840,6 +876,8 @@ void TMfPlayer::SetPosition(std::int32_t ms) noexcept {
   if (FLength > 0 && at > FLength) at = FLength;
   FStartAt = at;
   FEnded = false;
+  // A session being rebuilt starts from there.
+  if (FRebuilding) return;
   if (FPlaying && !FPaused) {
     PROPVARIANT start;
     PropVariantInit(&start);

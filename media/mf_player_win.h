@@ -25,6 +25,13 @@
 // frames itself and the presenter cuts out the aperture. A topology with the processor that fails is tried
 // again without it (after a try without sound), so a processor that refuses a movie costs only its turn.
 //
+// Sound: SetSilent leaves out the sound of the movies opened afterwards (the saver's "mute play", which the
+// mixer's line mute does not carry to Media Foundation's audio renderer under Wine). A sound device that goes
+// away or changes its format mid-play rebuilds session and source from the file and plays on where it stood.
+// Windows reports that with MEAudioSessionDeviceRemoved / MEAudioSessionFormatChanged; Wine 8 reports neither
+// (with its sound server's sink gone its renderer plays on into nothing), so under Wine the rebuild is shown by
+// telling the player as the event would (SoundDeviceChanged, tests/win/mf).
+//
 // mfplat.dll and mf.dll are loaded at run time from the system folder only (media/mf_support_win.h): editions
 // without Media Foundation ("N" editions) still start the program, which then plays what MCI plays.
 //
@@ -104,7 +111,16 @@ class TMfPlayer {
   void SetDisplayRect(const RECT& rect) noexcept;
   // The movies opened from then on play without their sound: their session gets no sound branch, which costs no
   // audio device at all. A file of sound alone keeps it (there would be nothing left to play).
+
+  // Movies opened from then on play without sound: a movie with a picture gets no sound branch at all (nothing
+  // decoded, nothing sent to a device), a sound-only one plays with the session's volume muted, so that it
+  // still lasts as long as it does.
   void SetSilent(bool silent) noexcept { FSilent = silent; }
+  // The sound device went away or changed its format (the session's MEAudioSessionDeviceRemoved and
+  // MEAudioSessionFormatChanged come here): session and source are built again from the file, with sound if a
+  // device takes it and without otherwise, and the play goes on from where it stood, paused if it was. The movie
+  // stays open meanwhile; a rebuild that fails ends the play as failed.
+  void SoundDeviceChanged() noexcept;
   // An error as if the session had reported it. For tests: the device errors that make the renderer give way
   // during a play never come from Wine's renderer.
   void InjectSessionError(long status) noexcept;
@@ -135,6 +151,11 @@ class TMfPlayer {
   void OpeningFailed(long status) noexcept;
   // The renderer's device failed during a play: the session again with the grabber, at the current position.
   void FallBackWhilePlaying() noexcept;
+  // The file opened anew in a source and a session of their own, to play on from where it stood; with the
+  // grabber from then on where toGrabber says so.
+  void ReopenWhilePlaying(bool toGrabber) noexcept;
+  // A sound-only movie of a silent player: the session's volume off.
+  void MuteSession() noexcept;
   // The rebuilt session's topology is set: the play goes on from where it stood.
   void Rebuilt() noexcept;
   // A node of the system's video processor, set to cut out the picture and turn it upright, or nullptr where the

@@ -29,7 +29,8 @@ class TMoviePlayerWin final : private TChooserHost {
   // This program, started as the helper that tries each file; empty (the default): files are opened here
   // without a trial. Set before the first open.
   void SetHelperProgram(std::wstring program) { FHelper.Program = std::move(program); }
-  // Plays the movies opened from then on without their sound, on either player; set before SetDisplay.
+  // Plays the movies opened from then on without their sound, on either player; set before SetDisplay. The
+  // second player leaves its sound out by itself, which the mixer's line mute does not reach everywhere.
   void SetSilent(bool silent);
   // The running helper's process id; 0 when none runs.
   DWORD HelperProcessId() const { return FHelper.ProcessId(); }
@@ -52,10 +53,10 @@ class TMoviePlayerWin final : private TChooserHost {
   void PostDeliver() override;
 
   TSecondFactory FSecondFactory;
-  bool FSilent = false;
   TMediaPlayer FMedia;
   TMciMoviePlayer FMci{FMedia};
   std::unique_ptr<TSecondDevice> FSecond;
+  bool FSilent = false;
   // Receives the helper's answers, the deliveries and the deadlines.
   TWindowGuard FWindow;
   // Ends before the window goes: its reader posts to it.

@@ -139,6 +139,10 @@ TMainForm::TMainForm() : FBackground(PictureList, FSettings, BackImage, BackDraw
   DisplayPanel.SetBevelOuter(TPanelBevel::bvNone);
   DisplayPanel.SetVisible(false);
   DisplayPanel.OnMouseDown = OnMouseDown;
+  OnMouseMove = [this](TObject*, TShiftState, int x, int y) { FormMouseMove(WindowHandle(), x, y); };
+  DisplayPanel.OnMouseMove = [this](TObject*, TShiftState, int x, int y) {
+    FormMouseMove(DisplayPanel.WindowHandle(), x, y);
+  };
   MediaPlayer.Player().OnOpened = [this](bool opened) { MovieOpened(0, opened); };
   MediaPlayer.Player().OnNotify = [this](TNotifyValue value) { MediaNotify(0, value); };
   BackDrawTimer.Name = "BackDrawTimer";
@@ -201,6 +205,9 @@ void TMainForm::FormCreate() {
     FMixer = std::make_unique<TAudioMixer>();
     FMixer->GetLineMute(0, -1, FSavedMute);
     FMixer->SetLineMute(0, -1, true);
+    // The line mute reaches MCI's wave output; Media Foundation's audio renderer goes its own way under Wine
+    // and, on Windows, the program's audio session may or may not follow the legacy mixer.
+    MediaPlayer.SetSilent(true);
   }
 
   if (RunMode == rmSaver) {
@@ -255,6 +262,10 @@ void TMainForm::MakeDisplayAreas() {
     more->Panel.SetVisible(false);
     more->Panel.SetColor(FSettings.Color);
     more->Panel.OnMouseDown = OnMouseDown;
+    TPanel* panel = &more->Panel;
+    more->Panel.OnMouseMove = [this, panel](TObject*, TShiftState, int x, int y) {
+      FormMouseMove(panel->WindowHandle(), x, y);
+    };
     more->Player.SetHelperProgram(FTrialProgram);
     // One movie is heard: the primary monitor's.
     more->Player.SetSilent(true);
@@ -385,6 +396,17 @@ void TMainForm::FormKeyDown() {
 
 void TMainForm::FormMouseDown() {
   if (RunMode == rmSaver) RequestClose();
+}
+
+// The movement rule on the pointer's own messages as well as on the poll: a queue kept busy (frames of a large
+// movie) hands out input before timers, so the poll alone may come late. The picture windows inside the display
+// panel let the pointer through to it.
+void TMainForm::FormMouseMove(HWND window, int x, int y) {
+  // Timer1 off: the password dialog is up and the movement does not count.
+  if (RunMode != rmSaver || !Timer1.Enabled()) return;
+  POINT p{x, y};
+  if (!ClientToScreen(window, &p)) return;
+  if (MovedFarEnough(TCursorPoint{FStartCursorPos.x, FStartCursorPos.y}, TCursorPoint{p.x, p.y})) RequestClose();
 }
 
 void TMainForm::Timer1Timer() {

@@ -105,6 +105,8 @@ class TMainForm final : public TForm, private TPlaylistView, private TPasswordGa
   void RequestClose();
   void FormKeyDown();
   void FormMouseDown();
+  // x, y: client coordinates of the window that received WM_MOUSEMOVE.
+  void FormMouseMove(HWND window, int x, int y);
   void FormCloseQuery(bool& canClose);
   void FormClose(TCloseAction& action);
   void Timer1Timer();

@@ -14,6 +14,17 @@ namespace {
 
 bool IsToolkitMessage(UINT msg) { return msg >= CM_BASE && msg < 0xC000; }
 
+TShiftState MouseShift(WPARAM wParam) {
+  TShiftState shift = 0;
+  if (wParam & MK_SHIFT) shift |= ssShift;
+  if (wParam & MK_CONTROL) shift |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (wParam & MK_LBUTTON) shift |= ssLeft;
+  if (wParam & MK_RBUTTON) shift |= ssRight;
+  if (wParam & MK_MBUTTON) shift |= ssMiddle;
+  return shift;
+}
+
 }  // namespace
 
 void TComponent::EndLoading() {
@@ -286,6 +297,8 @@ bool TWinControl::WndProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
     case WM_XBUTTONDOWN:
     case WM_XBUTTONUP:
       return MouseButton(msg, wParam, lParam, result);
+    case WM_MOUSEMOVE:
+      return MouseMove(wParam, lParam, result);
     case CM_ENTER:
       DoEnter();
       return true;
@@ -309,14 +322,14 @@ bool TWinControl::MouseButton(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r
   if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) button = mbRight;
   if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP) button = mbMiddle;
   if (xButton) button = GET_XBUTTON_WPARAM(wParam) == XBUTTON2 ? mbX2 : mbX1;
-  TShiftState shift = 0;
-  if (wParam & MK_SHIFT) shift |= ssShift;
-  if (wParam & MK_CONTROL) shift |= ssCtrl;
-  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
-  if (wParam & MK_LBUTTON) shift |= ssLeft;
-  if (wParam & MK_RBUTTON) shift |= ssRight;
-  if (wParam & MK_MBUTTON) shift |= ssMiddle;
-  event(this, button, shift, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  event(this, button, MouseShift(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  return true;
+}
+
+bool TWinControl::MouseMove(WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (!OnMouseMove) return false;
+  result = DefaultHandler(WM_MOUSEMOVE, wParam, lParam);
+  OnMouseMove(this, MouseShift(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   return true;
 }
 

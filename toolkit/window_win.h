@@ -26,7 +26,8 @@
 //
 // Notifications (CM_*): enabled and visible changes, focus enter (after the default WM_SETFOCUS handling) and
 // focus exit (before the default WM_KILLFOCUS handling), and the system colour change passed down from a form.
-// Mouse buttons fire OnMouseDown / OnMouseUp after the default handling of the button message.
+// Mouse buttons fire OnMouseDown / OnMouseUp, and WM_MOUSEMOVE OnMouseMove, after the default handling of the
+// message.
 //
 // Component states: csLoading (between BeginLoading and EndLoading, which then calls Loaded), csUpdating
 // (BeginUpdate / EndUpdate), csDesigning (never set at run time; SetDesigning exists for tests and tools).
@@ -67,6 +68,7 @@ enum TShiftFlag : std::uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8,
 using TShiftState = std::uint8_t;
 // x, y: client coordinates of the control.
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 
 enum TComponentStateFlag : std::uint8_t {
   csLoading = 1 << 0,
@@ -166,6 +168,8 @@ class TWinControl : public TComponent {
   TNotifyEvent OnExit;
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
+  // After the default handling of WM_MOUSEMOVE.
+  TMouseMoveEvent OnMouseMove;
 
  protected:
   struct TCreateParams {
@@ -206,6 +210,7 @@ class TWinControl : public TComponent {
   void CreateHandle();
   void CreateChildHandles();
   bool MouseButton(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool MouseMove(WPARAM wParam, LPARAM lParam, LRESULT& result);
   bool Reflect(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void RemoveControl(TWinControl* control);
 

@@ -3,6 +3,12 @@
 
 SAVER_PID=
 SAVER_USER=$(id -un)
+# The X screen's size (CINELLE_SCREEN), which the saver's window covers, and its centre, where Wine puts the
+# pointer until it first moves over a window of Wine's.
+SAVER_SCREEN=${CINELLE_SCREEN:-1024x768x24}
+SAVER_SCREEN=${SAVER_SCREEN%x*}
+SAVER_CX=$((${SAVER_SCREEN%x*} / 2))
+SAVER_CY=$((${SAVER_SCREEN#*x} / 2))
 
 saver_cleanup() {
   if [ -n "$SAVER_PID" ] && kill -0 "$SAVER_PID" 2>/dev/null; then kill "$SAVER_PID" 2>/dev/null || true; fi
@@ -28,7 +34,7 @@ saver_ini() {
 # A key of the settings file, as the file holds it.
 saver_key() { tr -d '\r' < "$1/Cinelle.ini" | sed -n "s/^$2=//p" | head -1; }
 
-saver_window() { xwininfo -root -children | awk '/"cinelle.scr"/ && /1024x768\+0\+0/ {print $1; exit}'; }
+saver_window() { xwininfo -root -children | awk -v at="$SAVER_SCREEN+0+0" '/"cinelle.scr"/ && index($0, at) {print $1; exit}'; }
 saver_has_window() { [ -n "$(saver_window)" ]; }
 saver_alive() { kill -0 "$SAVER_PID" 2>/dev/null; }
 saver_gone() { ! saver_alive; }
@@ -45,7 +51,7 @@ saver_start() {
   local log=${SAVER_LOG:-$1/saver-start.log}
   # The root keeps whatever an earlier window left on it until it is cleared.
   xsetroot -solid black
-  xdotool mousemove 512 384
+  xdotool mousemove $SAVER_CX $SAVER_CY
   if [ -n "${SAVER_LOG:-}" ]; then
     wine "$1/Cinelle.scr" "${2:-/s}" >"$log" 2>&1 &
   else
@@ -80,7 +86,7 @@ saver_focus() {
 # else).
 saver_centre() {
   local px r g b
-  px=$(import -silent -window root -crop 1x1+512+384 -depth 8 txt:- 2>/dev/null | tail -1 |
+  px=$(import -silent -window root -crop 1x1+$SAVER_CX+$SAVER_CY -depth 8 txt:- 2>/dev/null | tail -1 |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
   read -r r g b <<<"$px"
   if [ -z "$r" ]; then echo '?'; return; fi

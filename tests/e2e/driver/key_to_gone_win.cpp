@@ -4,6 +4,11 @@
 //   key_to_gone [key|button|move]   prints the milliseconds from the input to the window's end (hidden or
 //                                   destroyed); exit code 1 when there is no saver window, 2 when it is still
 //                                   there after 5 s, 3 on a usage error
+//   key_to_gone after <file>        sends nothing: prints "ready" once it has found the window, and times from
+//                                   the moment the file exists (the caller creates it, then sends X input). Wine
+//                                   reads X input in the thread of the window it is for, when that thread looks
+//                                   for it, while SendInput reaches Wine's server directly: only X input shows a
+//                                   thread that does not look.
 #include <windows.h>
 
 #include <cstdio>
@@ -62,8 +67,8 @@ int wmain(int argc, wchar_t** argv) {
     count = ButtonInput(input);
   } else if (std::wcscmp(kind, L"move") == 0) {
     count = MoveInput(input);
-  } else {
-    std::fputs("usage: key_to_gone [key|button|move]\n", stderr);
+  } else if (std::wcscmp(kind, L"after") != 0 || argc < 3) {
+    std::fputs("usage: key_to_gone [key|button|move|after <file>]\n", stderr);
     return 3;
   }
   HWND saver = nullptr;
@@ -74,8 +79,21 @@ int wmain(int argc, wchar_t** argv) {
   }
   LARGE_INTEGER frequency{}, start{}, now{};
   QueryPerformanceFrequency(&frequency);
+  if (count == 0) {
+    std::puts("ready");
+    std::fflush(stdout);
+    const ULONGLONG giveUp = GetTickCount64() + 60000;
+    while (GetFileAttributesW(argv[2]) == INVALID_FILE_ATTRIBUTES) {
+      if (GetTickCount64() > giveUp) {
+        std::fputs("key_to_gone: the file never came\n", stderr);
+        return 1;
+      }
+      Sleep(1);
+    }
+  }
   QueryPerformanceCounter(&start);
-  SendInput(static_cast<UINT>(count), input, sizeof(INPUT));
+  // After a file, the input is the caller's.
+  if (count > 0) SendInput(static_cast<UINT>(count), input, sizeof(INPUT));
   for (;;) {
     QueryPerformanceCounter(&now);
     const long long ms = (now.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart;

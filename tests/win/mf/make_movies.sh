@@ -22,6 +22,9 @@ clip hevc.mp4 yellow -c:v libx265 -x265-params log-level=error -tag:v hvc1
 [ -s halves.mp4 ] || ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=2[a];color=c=blue:size=160x120:rate=25:duration=2[b];[a][b]concat=n=2:v=1" \
   -c:v libx264 -pix_fmt yuv420p -g 5 halves.mp4
 # 1 s, red, no sound: one movie after another in little time, with nothing of the audio renderer's own.
+# The same halves with a tone throughout: a movie whose sound device may go away.
+[ -s halves_sound.mp4 ] || ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=2[a];color=c=blue:size=160x120:rate=25:duration=2[b];[a][b]concat=n=2:v=1" \
+  -f lavfi -i sine=frequency=440:duration=4 -c:v libx264 -pix_fmt yuv420p -g 5 -c:a aac -shortest halves_sound.mp4
 [ -s silent.mp4 ] || ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=1" -c:v libx264 -pix_fmt yuv420p -g 5 \
   silent.mp4
 # 10-bit HEVC (Main10, as recent phones record), blue: decoders deliver it as P010, which only the video processor

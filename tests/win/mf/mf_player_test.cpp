@@ -207,6 +207,23 @@ TEST(MfPlayer, PauseHoldsThePlayAndResumesIt) {
   EXPECT_NEAR(run["position_at_end"], 4000, 100);
 }
 
+// The sound device going away mid-play (the session's MEAudioSessionDeviceRemoved, which Wine never sends): the
+// session is built anew, the picture goes on from where the play stood, never from the start again, and the
+// play still ends as a finished one.
+TEST(MfPlayer, ALostSoundDeviceRebuildsTheSessionWhereThePlayStood) {
+  const TProbeRun run = RunProbe("halves_sound.mp4", L"sound-change");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(EndedClean(run));
+  ASSERT_EQ(run["opened"], 1);
+  ASSERT_TRUE(run.Has("changed_at"));
+  EXPECT_EQ(run["picture_window_replaced"], 1) << "no new session: its video branch makes a new picture window";
+  EXPECT_NEAR(run["position_after_change"], run["changed_at"], 100);
+  EXPECT_GE(run["least_position_after_change"], run["changed_at"] - 100);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_TRUE(Near(run["colour"], 0x0000FF)) << Hex(run["colour"]);
+  EXPECT_NEAR(run["position_at_end"], 4000, 100);
+}
+
 TEST(MfPlayer, SoundOnlyPlaysWithoutAPicture) {
   const TProbeRun run = RunProbe("sound.m4a", L"play");
   SCOPED_TRACE(run.Output);

@@ -101,6 +101,12 @@ bool WaitForAnOpenMovie() {
   return true;
 }
 
+// WM_MOUSEMOVE as the system sends it for the pointer at a point of the screen.
+void SendMouseMove(HWND window, POINT screen) {
+  ScreenToClient(window, &screen);
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(screen.x, screen.y));
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -462,6 +468,67 @@ TEST_F(MainFormTest, AMouseButtonEndsTheSaverButNotThePreview) {
   preview.HandleNeeded();
   SendMessageW(preview.WindowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   EXPECT_TRUE(preview.HandleAllocated());
+}
+
+// The pointer's own messages end the saver once it has gone 5 pixels from where it was at the start; the preview
+// ignores them.
+TEST_F(MainFormTest, APointerMessageFarEnoughFromTheStartEndsTheSaver) {
+  const struct {
+    const char* Name;
+    int Dx, Dy;
+    bool Ends;
+  } moves[] = {{"4 right", 4, 0, false},
+               {"4 up and left", -4, -4, false},
+               {"5 right", 5, 0, true},
+               {"5 up", 0, -5, true},
+               {"6 left", -6, 1, true}};
+  POINT start{};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.Name);
+    GetCursorPos(&start);
+    TMainForm form;
+    form.HandleNeeded();
+    SendMouseMove(form.WindowHandle(), POINT{start.x + m.Dx, start.y + m.Dy});
+    EXPECT_EQ(form.HandleAllocated(), !m.Ends);
+  }
+
+  const TWindowGuard host = PreviewHost();
+  TMainForm preview;
+  preview.HandleNeeded();
+  SendMouseMove(preview.WindowHandle(), POINT{start.x + 40, start.y + 40});
+  EXPECT_TRUE(preview.HandleAllocated());
+}
+
+// Over a movie, the pointer is over the picture window the player draws in, a child of the display panel: its
+// moves reach the form's rule all the same.
+TEST_F(MainFormTest, APointerMessageOverTheMoviesPictureEndsTheSaver) {
+  Settings("MovieFiles=" + Movie("framed.mp4") + "\r\n");
+  POINT start{};
+  GetCursorPos(&start);
+  TMainForm form;
+  form.HandleNeeded();
+  form.Show();
+  HWND picture = nullptr;
+  const ULONGLONG end = GetTickCount64() + 20000;
+  while (GetTickCount64() < end) {
+    const HWND panel = GetWindow(form.WindowHandle(), GW_CHILD);
+    picture = panel != nullptr ? GetWindow(panel, GW_CHILD) : nullptr;
+    if (picture != nullptr && IsWindowVisible(picture)) break;
+    picture = nullptr;
+    PumpMessages(20);
+  }
+  ASSERT_NE(picture, nullptr) << "the movie's picture window never showed";
+  // Where the system sends a move over it: the window its hit test names, or the one below for a window that
+  // lets the pointer through.
+  const auto receiver = [picture](POINT p) {
+    return SendMessageW(picture, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == HTTRANSPARENT ? GetParent(picture) : picture;
+  };
+  const POINT closeBy{start.x + 4, start.y};
+  SendMouseMove(receiver(closeBy), closeBy);
+  ASSERT_TRUE(form.HandleAllocated()) << "4 pixels ended the saver";
+  const POINT farAway{start.x, start.y + 6};
+  SendMouseMove(receiver(farAway), farAway);
+  EXPECT_FALSE(form.HandleAllocated());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // window and player are gone and the sessions shut down on threads of their own have ended (or its wait for
 // them is over), it prints "shutdowns" (how many ran on threads of their own), "shutdowns_left" (1 when one was
 // still running) and "done", and returns 0: the exit status tells whether anything crashed in the teardown.
-//   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays> | device-lost
+//   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays> | device-lost |
+//                sound-change
 //                [/renderer]
 // device-lost: a second into the play the player is handed the error of a lost Direct3D device, as the session
 // reports it; "lost_at" is the position then, "after_loss" the position and "presenter_after_loss" the presenter
@@ -71,6 +72,11 @@ struct TProbe {
   int Played = 0;
   long long EventsAfterFirst = -1;
   std::wstring File;
+  // sound-change: the position when the player was told, the position it reported right after, and the
+  // picture window before the change.
+  long long ChangedAt = -1;
+  long long LeastAfterChange = -1;
+  HWND PictureBefore = nullptr;
 };
 TProbe* Probe = nullptr;
 
@@ -179,6 +185,11 @@ void Notified(UINT value) {
     Finish();
     return;
   }
+  if (Probe->Scenario == L"sound-change") {
+    const HWND picture = GetWindow(Probe->Window, GW_CHILD);
+    Say("picture_window_replaced", picture != nullptr && picture != Probe->PictureBefore ? 1 : 0);
+    Say("least_position_after_change", Probe->LeastAfterChange);
+  }
   Say("notify", value);
   Say("presenter", static_cast<long long>(Probe->Player->Presenter()));
   Say("elapsed", static_cast<long long>(GetTickCount() - Probe->Started));
@@ -210,6 +221,19 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
           Probe->LostAt = Probe->Player->Position();
           Probe->Player->InjectSessionError(kDeviceLost);
           SetTimer(window, kAfterLossTimer, 500, nullptr);
+        }
+        if (Probe->Player && Probe->ChangedAt >= 0) {
+          const long long now = Probe->Player->Position();
+          if (Probe->LeastAfterChange < 0 || now < Probe->LeastAfterChange) Probe->LeastAfterChange = now;
+        }
+        if (Probe->Player && Probe->Scenario == L"sound-change" && Probe->ChangedAt < 0 &&
+            Probe->Player->Position() >= 1000) {
+          // Told as the session tells it that the sound device went away, a second into the play.
+          Probe->PictureBefore = GetWindow(window, GW_CHILD);
+          Probe->ChangedAt = Probe->Player->Position();
+          Probe->Player->SoundDeviceChanged();
+          Say("changed_at", Probe->ChangedAt);
+          Say("position_after_change", Probe->Player->Position());
         }
         if (Probe->Player && Probe->Player->HasVideo()) {
           const long long colour = ScreenColour();
