@@ -271,6 +271,43 @@ TEST_F(THelperTest, AHelperStartedAheadIsTakenOverOnlyWhileItRuns) {
   EXPECT_EQ(answer->Answer, 0u);
 }
 
+// Whether the process holds the given inheritable event under the same value, as a child that inherited it does:
+// a copy taken from there must follow the event's own state.
+bool HoldsTheEvent(HANDLE process, HANDLE event) {
+  HANDLE raw = nullptr;
+  if (!DuplicateHandle(process, event, GetCurrentProcess(), &raw, 0, FALSE, DUPLICATE_SAME_ACCESS)) return false;
+  const TKernelHandle copy(raw);
+  SetEvent(event);
+  const bool set = WaitForSingleObject(copy.get(), 0) == WAIT_OBJECT_0;
+  ResetEvent(event);
+  return set && WaitForSingleObject(copy.get(), 0) == WAIT_TIMEOUT;
+}
+
+// The helper inherits its two pipe ends and nothing else that the saver holds inheritable at that moment (a
+// library's handle, another helper's pipe end being made on another thread).
+TEST_F(THelperTest, InheritsOnlyItsPipeEnds) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const TKernelHandle event(CreateEventW(&inherit, TRUE, FALSE, nullptr));
+  ASSERT_TRUE(event);
+  // The control: a child started the ordinary way, inheriting all, holds it.
+  {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created{};
+    std::wstring command = L"\"" + SaverProgram() + L"\" /trial-open";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                               &startup, &created));
+    const TKernelHandle process(created.hProcess);
+    const TKernelHandle thread(created.hThread);
+    EXPECT_TRUE(HoldsTheEvent(process.get(), event.get())) << "an inherited handle cannot be told here";
+    TerminateProcess(process.get(), 1);
+  }
+  EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+  const TKernelHandle helper(OpenProcess(PROCESS_DUP_HANDLE, FALSE, Helper.ProcessId()));
+  ASSERT_TRUE(helper);
+  EXPECT_FALSE(HoldsTheEvent(helper.get(), event.get())) << "the helper inherited a handle besides its pipe ends";
+}
+
 TEST_F(THelperTest, NoProgramNoHelper) {
   Helper.Program = L"Z:\\no\\such\\program.exe";
   EXPECT_FALSE(Helper.Send(Fixture(L"clip.avi")));
