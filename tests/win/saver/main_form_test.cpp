@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
@@ -392,13 +393,19 @@ TEST_F(MainFormTest, TheDisplayGoingOffPausesTheSaversMovieAndNotThePreviews) {
     ASSERT_TRUE(WaitForAnOpenMovie());
     ASSERT_TRUE(PumpUntil([] { return OpenDeviceMode() == static_cast<DWORD_PTR>(MCI_MODE_PLAY); }))
         << "the movie never played";
+    // How long the playing movie takes to move on, on this machine now: what it does not do is waited for in
+    // three times that.
+    const DWORD_PTR started = OpenDeviceStatus(MCI_STATUS_POSITION);
+    const ULONGLONG before = GetTickCount64();
+    ASSERT_TRUE(PumpUntil([&] { return OpenDeviceStatus(MCI_STATUS_POSITION) != started; }));
+    const auto aWhile = static_cast<DWORD>(std::max<ULONGLONG>(3 * (GetTickCount64() - before), 500));
     // Paused (Wine's AVI device then reports a stop): the position stands.
     SendDisplayState(form.WindowHandle(), 0);
-    PumpMessages(300);
+    PumpMessages(aWhile);
     EXPECT_NE(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
     const DWORD_PTR stopped = OpenDeviceStatus(MCI_STATUS_POSITION);
     SendDisplayState(form.WindowHandle(), 0);  // a second "off" changes nothing
-    PumpMessages(500);
+    PumpMessages(aWhile);
     EXPECT_NE(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
     EXPECT_EQ(OpenDeviceStatus(MCI_STATUS_POSITION), stopped);
     EXPECT_EQ(OpenDevices(), 1u) << "the pause was taken for the end of the movie";
