@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -114,6 +115,16 @@ class THelperTest : public ::testing::Test {
     return ours->Answer;
   }
 
+  // Whether the helper stays without an answer for the file for three times (at least 3 s) what an answer for
+  // an AVI took it on this machine now, its start included: an answer not there by then is not coming.
+  bool NoAnswerFor(const std::wstring& fileName) {
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+    const auto answered =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    return !Ask(fileName, std::max(3 * answered, std::chrono::milliseconds(3000)));
+  }
+
   static LRESULT CALLBACK Receive(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
     if (msg == TTrialHelper::kAnswerMessage || msg == TTrialHelper::kLastAnswerMessage ||
         msg == TTrialHelper::kLostMessage) {
@@ -186,7 +197,7 @@ TEST_F(THelperTest, ANameIsOnlyANameWhateverItHolds) {
 // A helper stuck in an open is ended at once when it is given up, and the next file goes to a new one.
 TEST_F(THelperTest, AHelperStuckInAnOpenIsEndedAndReplaced) {
   const TFileGuard pipe = HoldPipe();
-  EXPECT_FALSE(Ask(Fixture(L"fifo.mpg"), 3s)) << "an open of a named pipe answered";
+  ASSERT_TRUE(NoAnswerFor(Fixture(L"fifo.mpg"))) << "an open of a named pipe answered";
   const DWORD stuck = Helper.ProcessId();
   ASSERT_NE(stuck, 0u);
   const auto before = std::chrono::steady_clock::now();
@@ -210,7 +221,7 @@ TEST_F(THelperTest, AHelperStuckInAnOpenIsEndedAndReplaced) {
 // them: a write that waited for the pipe would hold the saver's window until the helper went.
 TEST_F(THelperTest, SendingToAStuckHelperNeverWaits) {
   const TFileGuard pipe = HoldPipe();
-  EXPECT_FALSE(Ask(Fixture(L"fifo.mpg"), 3s)) << "an open of a named pipe answered";
+  ASSERT_TRUE(NoAnswerFor(Fixture(L"fifo.mpg"))) << "an open of a named pipe answered";
   const DWORD stuck = Helper.ProcessId();
   ASSERT_NE(stuck, 0u);
   // Far more than any pipe holds: four names of the longest length a request may have.
