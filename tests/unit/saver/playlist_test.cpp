@@ -375,8 +375,9 @@ TEST_F(PlaylistTest, ALongRunOfMissingFilesIsLookedThroughInTurns) {
 
 // Dropping missing files costs time in proportion to their number: one list of 40,000 takes about as long as ten
 // of 4,000, not ten times as long (erasing them one by one from the front took 51 s for 200,000, and here made
-// the one list ten times slower than the ten: 146 s against 14). The same number of files on both sides, timed in turns in the
-// same run so that a busy machine slows both alike, the faster of three turns each, with a wide margin.
+// the one list ten times slower than the ten: 146 s against 14). The same number of files on both sides, timed
+// in turns in the same run so that a busy machine slows both alike, the faster of three turns each, with a wide
+// margin.
 TEST_F(PlaylistTest, DroppingMissingFilesTakesTimeInProportionToTheirNumber) {
   TStrings large;
   for (std::size_t i = 0; i < 40000; ++i) {
