@@ -174,7 +174,8 @@ exec 3<>"$dir/stuck.mp4"
 saver_ini "$dir" "MovieFiles=$w\\stuck.mp4,$w\\h264.mp4" "Color=clWhite"
 saver_start "$dir"
 wait_opens 20 'stuck.mp4' || e2e_fail "the pipe was never handed to Media Foundation: $(names)"
-[ "$(saver_centre)" = W ] || e2e_fail "the screen is not covered while the open is pending"
+# Its colour comes with the window's first paint, which a busy machine may not have given it yet.
+saver_wait_colour W 20 || e2e_fail "the screen is not covered while the open is pending ($(saver_centre))"
 # A thread of Wine's left reading the pipe brings the process down as it exits, after the saver's own end.
 end_run "pending open"
 exec 3>&-
