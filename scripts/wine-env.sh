@@ -1,6 +1,7 @@
 # Sourced by the scripts that start Windows programs: a display and a Wine prefix of their own.
 #   cinelle_display           sets DISPLAY to a live X server, starting Xvfb when there is none
-#   cinelle_prefix <tree>     sets WINEPREFIX to <tree>/wineprefix and prepares it once
+#   cinelle_prefix <tree>     sets WINEPREFIX to <tree>/wineprefix and prepares it once, and PULSE_RUNTIME_PATH
+#                             to the tree's audio server (scripts/pulse start <tree>)
 
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
@@ -26,6 +27,8 @@ cinelle_prefix() {
   local tree=$1
   mkdir -p "$tree"
   export WINEPREFIX=${CINELLE_WINEPREFIX:-$(cd "$tree" && pwd)/wineprefix}
+  PULSE_RUNTIME_PATH="$(cd "$tree" && pwd)/pulse"
+  export PULSE_RUNTIME_PATH
   cinelle_display "$WINEPREFIX"
   [ -f "$WINEPREFIX/.cinelle-ready-3" ] && return 0
   (

@@ -64,14 +64,15 @@ drive_c_listing() {
   (cd "$WINEPREFIX/drive_c" && find . -ipath '*/temp' -prune -o -print | LC_ALL=C sort)
 }
 # wine waits for the installer. The uninstaller copies itself to a temporary folder, starts the copy and ends
-# at once; the copy removes its Program Files folder last of all.
+# at once; the copy removes its Program Files folder last of all. The time limit only stops one that hangs: an
+# install takes seconds, but one was stopped at two minutes while the machine ran three other test runs.
 run_setup() {
-  WINEDEBUG=-all,fixme+icacls timeout 120 wine "$work/setup64.exe" "$@" 2>"$work/install.err" ||
+  WINEDEBUG=-all,fixme+icacls timeout 600 wine "$work/setup64.exe" "$@" 2>"$work/install.err" ||
     e2e_fail "setup $* ended with $?: $(cat "$work/install.err")"
 }
 run_uninstaller() {
   [ -f "$programs/Uninstall.exe" ] || e2e_fail "no uninstaller in Program Files"
-  timeout 120 wine 'C:\Program Files\Cinelle\Uninstall.exe' "$@" || e2e_fail "uninstall $* ended with $?"
+  timeout 600 wine 'C:\Program Files\Cinelle\Uninstall.exe' "$@" || e2e_fail "uninstall $* ended with $?"
   e2e_poll 60 test ! -e "$programs" || e2e_fail "uninstall $* left $programs"
 }
 

@@ -79,7 +79,9 @@ playing=$(cpu_per_second 8)
 
 t_off=$(date +%s%N)
 wine "$driver" off >"$dir/driver.log" 2>&1 || { cat "$dir/driver.log"; e2e_fail "the saver did not take the display-off notification"; }
-sleep 1
+# The frame the device was drawing as the pause came is on the screen before the still picture is taken.
+picture_still() { ! picture_moves; }
+e2e_poll 20 picture_still || e2e_fail "the picture went on moving after the display went off"
 before=$(picture)
 off=$(cpu_per_second 8)
 after=$(picture)

@@ -172,10 +172,12 @@ saver_start "$dir"
 wait_opens 30 'sound.m4a sound.m4a ' || e2e_fail "the sound-only file did not play through: $(names)"
 [ "$(saver_centre)" = W ] || e2e_fail "a sound-only file showed '$(saver_centre)' at the centre"
 end_run "sound only"
-# Played, not dropped and opened again at once: its 2 seconds lie between the two opens.
-played=$(opens | awk 'NR == 1 {t = $1} NR == 2 {printf "%d", ($1 - t) * 1000}')
-echo "sound only: opened again ${played} ms after the first open"
-[ "${played:-0}" -ge 1500 ] || e2e_fail "the sound-only file was opened again ${played} ms after its first open"
+# Played, not dropped and opened again at once: its 2 seconds lie between the first open's delivery and the
+# second open, whatever the open itself cost on this machine.
+played=$(grep -a 'source_resolver_\(Begin\|End\)CreateObjectFromURL' "$log" |
+  awk -F: '/EndCreateObjectFromURL/ && t == "" {t = $1} /BeginCreateObjectFromURL/ && ++n == 2 {printf "%d", ($1 - t) * 1000}')
+echo "sound only: opened again ${played} ms after the first open was delivered"
+[ "${played:-0}" -ge 1500 ] || e2e_fail "the sound-only file was opened again ${played} ms after its first open was delivered"
 [ -z "${started_pulse:-}" ] || "$CINELLE_SOURCE_DIR/scripts/pulse" stop
 
 # A trial that never completes (a named pipe where an MP4 should be, held open for writing by this script, so
@@ -189,7 +191,8 @@ until [[ " $(trials)" == *" stuck.mp4 "* ]]; do
   [ $SECONDS -lt $end ] || e2e_fail "the pipe was never handed to Media Foundation in the helper: $(trials)"
   sleep 0.5
 done
-[ "$(saver_centre)" = W ] || e2e_fail "the screen is not covered while the trial is pending"
+# Its colour comes with the window's first paint, which a busy machine may not have given it yet.
+saver_wait_colour W 20 || e2e_fail "the screen is not covered while the trial is pending ($(saver_centre))"
 [[ " $(names)" != *" stuck.mp4 "* ]] || e2e_fail "the saver opened the pipe itself: $(names)"
 end_run "pending trial"
 exec 3>&-

@@ -5,13 +5,19 @@
 dir=$(e2e_workdir)
 trap 'rm -rf "$dir"' EXIT
 
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# What a Wine program that does nothing costs on this machine now: "at once" is measured against it.
+start=$(now_ms)
+timeout 60 wine cmd /c exit 0 || e2e_fail "Wine's own command interpreter did not run"
+bare=$(($(now_ms) - start))
 for args in "/a" "/a 120" "-A"; do
-  start=$SECONDS
+  start=$(now_ms)
   # shellcheck disable=SC2086
   timeout 60 wine "$dir/Cinelle.scr" $args
   rc=$?
+  took=$(($(now_ms) - start))
   [ $rc -eq 0 ] || e2e_fail "Cinelle.scr $args ended with $rc"
-  [ $((SECONDS - start)) -le 20 ] || e2e_fail "Cinelle.scr $args took $((SECONDS - start)) s"
-  echo "Cinelle.scr $args: exit 0 in $((SECONDS - start)) s"
+  echo "Cinelle.scr $args: exit 0 in $took ms, a program that does nothing in $bare ms"
+  [ "$took" -le $((bare * 4 + 2000)) ] || e2e_fail "Cinelle.scr $args took $took ms, a program that does nothing $bare ms"
 done
 [ ! -e "$dir/Cinelle.ini" ] || e2e_fail "the password switch wrote a settings file"

@@ -373,38 +373,45 @@ TEST_F(PlaylistTest, ALongRunOfMissingFilesIsLookedThroughInTurns) {
   }
 }
 
-// Dropping missing files costs time in proportion to their number: ten times the files may take ten times as
-// long, not a hundred (erasing them one by one from the front took 51 s for 200,000). Two sizes timed in the
-// same run, the faster of three runs each, with a wide margin.
+// Dropping missing files costs time in proportion to their number: one list of 40,000 takes about as long as ten
+// of 4,000, not ten times as long (erasing them one by one from the front took 51 s for 200,000, and here made
+// the one list ten times slower than the ten: 146 s against 14). The same number of files on both sides, timed
+// in turns in the same run so that a busy machine slows both alike, the faster of three turns each, with a wide
+// margin.
 TEST_F(PlaylistTest, DroppingMissingFilesTakesTimeInProportionToTheirNumber) {
-  const auto timeDrop = [this](std::size_t count) {
-    List.clear();
-    Player.Missing.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      List.push_back("C:\\some folder\\gone" + std::to_string(i) + ".avi");
-      Player.Missing.insert(List.back());
+  TStrings large;
+  for (std::size_t i = 0; i < 40000; ++i) {
+    large.push_back("C:\\some folder\\gone" + std::to_string(i) + ".avi");
+    Player.Missing.insert(large.back());
+  }
+  const TStrings small(large.begin(), large.begin() + 4000);
+  Player.Log.reserve(large.size());
+  const auto timeDrop = [this](const TStrings& files) {
+    TStrings list = files;
+    TMoviePlaylist playlist{list, Settings, Player, Player, Random};
+    Player.ContinueAsked = 0;
+    Player.ClearLog();
+    const auto start = std::chrono::steady_clock::now();
+    playlist.OpenMovie();
+    while (Player.ContinueAsked > 0) {
+      --Player.ContinueAsked;
+      playlist.Continue();
     }
-    Player.Log.reserve(count);
-    auto best = std::chrono::steady_clock::duration::max();
-    for (int run = 0; run < 3; ++run) {
-      TStrings list = List;
-      TMoviePlaylist playlist{list, Settings, Player, Player, Random};
-      Player.ContinueAsked = 0;
-      Player.ClearLog();
-      const auto start = std::chrono::steady_clock::now();
-      playlist.OpenMovie();
-      while (Player.ContinueAsked > 0) {
-        --Player.ContinueAsked;
-        playlist.Continue();
-      }
-      best = std::min(best, std::chrono::steady_clock::now() - start);
-      EXPECT_TRUE(list.empty());
-    }
-    return std::chrono::duration<double>(best).count();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(list.empty());
+    return took;
   };
-  const double small = timeDrop(4000);
-  const double large = timeDrop(40000);
-  EXPECT_LT(large, 30 * small) << "4,000 missing files took " << small << " s, 40,000 took " << large << " s";
+  auto tenSmall = std::chrono::steady_clock::duration::max();
+  auto oneLarge = tenSmall;
+  for (int turn = 0; turn < 3; ++turn) {
+    std::chrono::steady_clock::duration ten{};
+    for (int i = 0; i < 10; ++i) ten += timeDrop(small);
+    tenSmall = std::min(tenSmall, ten);
+    oneLarge = std::min(oneLarge, timeDrop(large));
+  }
+  const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+  EXPECT_LT(oneLarge, 5 * tenSmall) << "ten lists of 4,000 missing files took " << seconds(tenSmall)
+                                    << " s, one of 40,000 took " << seconds(oneLarge) << " s";
 }
 
 TEST_F(PlaylistTest, AnOutcomeNobodyWaitsForIsIgnored) {

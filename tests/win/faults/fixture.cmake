@@ -24,8 +24,8 @@ set_tests_properties(readonly_saver_cleanup PROPERTIES FIXTURES_CLEANUP readonly
 # The saver cases play the movies the saver's tests make and, as those do, keep the audio server's mixer
 # to themselves (the saver mutes and restores it).
 if(NOT TEST audio_server_start)
-  add_test(NAME audio_server_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse start)
-  add_test(NAME audio_server_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse stop)
+  add_test(NAME audio_server_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse start ${CMAKE_BINARY_DIR})
+  add_test(NAME audio_server_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse stop ${CMAKE_BINARY_DIR})
   set_tests_properties(audio_server_start PROPERTIES FIXTURES_SETUP audio_server RESOURCE_LOCK audio_server
     TIMEOUT 60 LABELS wine)
   set_tests_properties(audio_server_stop PROPERTIES FIXTURES_CLEANUP audio_server RESOURCE_LOCK audio_server

@@ -118,11 +118,14 @@ TEST(SaveRace, DialogOkAndSaverCloseLeaveTheWholeFileOfTheLastSave) {
   std::uniform_int_distribution<long long> offsetUs(-2 * passUs, 2 * passUs);
 
   constexpr int kTrials = 100;
+  // The store's wait for a file another pass holds.
+  constexpr long long kHeldWaitUs = 500000;
   int passesOverlapped = 0;
   int savesOverlapped = 0;
   int dialogWon = 0;
   int saverWon = 0;
   int otherKeysLost = 0;
+  int stalled = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     ASSERT_TRUE(WriteWholeFile(file, startText));
@@ -170,8 +173,18 @@ TEST(SaveRace, DialogOkAndSaverCloseLeaveTheWholeFileOfTheLastSave) {
                   us(s.Begin - zero), us(s.Loaded - zero), us(s.End - zero), offset);
     SCOPED_TRACE(line);
 
-    // The other pass holds the file for milliseconds: giving up on it would drop a save that may be the last.
-    ASSERT_TRUE(d.Saved() && s.Saved());
+    // The other pass holds the file for milliseconds: giving up on it would drop a save that may be the last. A
+    // pass gives up only once the store's whole wait for a held file (500 ms) is over, and only on a pass that
+    // ran for longer than that: one the machine stalled while it held the file.
+    if (!d.Saved() || !s.Saved()) {
+      const TPass& failed = d.Saved() ? s : d;
+      const TPass& held = d.Saved() ? d : s;
+      ASSERT_TRUE(held.Saved()) << "neither pass saved";
+      ASSERT_GE(us(failed.End - failed.Begin), kHeldWaitUs)
+          << "a pass gave up before the wait for a held file was over";
+      ASSERT_GT(us(held.End - held.Begin), kHeldWaitUs) << "a pass gave up on one that held the file for a moment";
+      ++stalled;
+    }
 
     bool read = false;
     const std::string bytes = ReadWholeFile(file, read);
@@ -206,10 +219,10 @@ TEST(SaveRace, DialogOkAndSaverCloseLeaveTheWholeFileOfTheLastSave) {
     DeleteFileA(saverResult.c_str());
   }
   std::printf(
-      "%d trials, both passes saved in each; a pass takes %lld us alone; passes overlapped in %d, saves (from the "
-      "end of the load) in %d; the file holds the dialog's save in %d, the saver's in %d; the other pass's keys "
-      "lost in %d\n",
-      kTrials, passUs, passesOverlapped, savesOverlapped, dialogWon, saverWon, otherKeysLost);
+      "%d trials, both passes saved in all but %d (the other pass stalled past the wait); a pass takes %lld us "
+      "alone; passes overlapped in %d, saves (from the end of the load) in %d; the file holds the dialog's save in "
+      "%d, the saver's in %d; the other pass's keys lost in %d\n",
+      kTrials, stalled, passUs, passesOverlapped, savesOverlapped, dialogWon, saverWon, otherKeysLost);
   // Trials whose passes never met would have tested two saves in a row, not a race.
   EXPECT_GE(passesOverlapped, kTrials / 4);
 

@@ -4,6 +4,7 @@
 #include <mmsystem.h>
 #include <digitalv.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -91,11 +92,14 @@ TEST_F(MediaPlayerTest, PlayNotifiesOnceWhenTheMovieEnds) {
     Player.FileName = Fixture(name);
     Player.Open();
     Player.SetPosition(1);
+    const auto played = std::chrono::steady_clock::now();
     Player.Play();
-    ASSERT_TRUE(PumpUntil([&] { return !Notified.empty(); })) << "no notification";
+    ASSERT_TRUE(PumpUntil([&] { return !Notified.empty(); }, std::chrono::seconds(60))) << "no notification";
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - played);
     EXPECT_EQ(Notified, (std::vector<UINT>{MCI_NOTIFY_SUCCESSFUL}));
-    // Nothing more arrives for the same play.
-    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    // Nothing more arrives for the same play, in as long again as the play took on this machine now.
+    PumpUntil([] { return false; }, std::max(took, std::chrono::milliseconds(300)));
     EXPECT_EQ(Notified.size(), 1u);
   }
 }
@@ -181,10 +185,15 @@ TEST_F(MediaPlayerTest, PauseAlternatesBetweenPausedAndPlaying) {
   Player.FileName = Fixture("long.avi");
   Player.Open();
   Player.Play();
+  // How long the playing movie takes to move on, on this machine now: paused, it stands for three times that.
+  const std::int32_t started = Player.Position();
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return Player.Position() != started; })) << "the movie does not play";
+  const auto moved = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
   Player.Pause();
   EXPECT_EQ(Status(Player.DeviceID(), MCI_STATUS_MODE), static_cast<DWORD_PTR>(MCI_MODE_PAUSE));
   const std::int32_t stopped = Player.Position();
-  PumpUntil([] { return false; }, std::chrono::milliseconds(400));
+  PumpUntil([] { return false; }, std::max(3 * moved, std::chrono::milliseconds(400)));
   EXPECT_EQ(Player.Position(), stopped);
   // The second pause resumes (Wine's AVI device then reports a stop rather than a play).
   Player.Pause();

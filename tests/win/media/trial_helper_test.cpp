@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -116,6 +117,16 @@ class THelperTest : public ::testing::Test {
       Helper.Abandon();
     }
     return ours->Answer;
+  }
+
+  // Whether the helper stays without an answer for the file for three times (at least 3 s) what an answer for
+  // an AVI took it on this machine now, its start included: an answer not there by then is not coming.
+  bool NoAnswerFor(const std::wstring& fileName) {
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+    const auto answered =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    return !Ask(fileName, std::max(3 * answered, std::chrono::milliseconds(3000)));
   }
 
   static LRESULT CALLBACK Receive(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
@@ -272,7 +283,7 @@ TEST_F(THelperTest, ANameIsOnlyANameWhateverItHolds) {
 // A helper stuck in an open is ended at once when it is given up, and the next file goes to a new one.
 TEST_F(THelperTest, AHelperStuckInAnOpenIsEndedAndReplaced) {
   const TFileGuard pipe = HoldPipe();
-  EXPECT_FALSE(Ask(Fixture(L"fifo.mpg"), 3s)) << "an open of a named pipe answered";
+  ASSERT_TRUE(NoAnswerFor(Fixture(L"fifo.mpg"))) << "an open of a named pipe answered";
   const DWORD stuck = Helper.ProcessId();
   ASSERT_NE(stuck, 0u);
   const auto before = std::chrono::steady_clock::now();
@@ -296,7 +307,7 @@ TEST_F(THelperTest, AHelperStuckInAnOpenIsEndedAndReplaced) {
 // them: a write that waited for the pipe would hold the saver's window until the helper went.
 TEST_F(THelperTest, SendingToAStuckHelperNeverWaits) {
   const TFileGuard pipe = HoldPipe();
-  EXPECT_FALSE(Ask(Fixture(L"fifo.mpg"), 3s)) << "an open of a named pipe answered";
+  ASSERT_TRUE(NoAnswerFor(Fixture(L"fifo.mpg"))) << "an open of a named pipe answered";
   const DWORD stuck = Helper.ProcessId();
   ASSERT_NE(stuck, 0u);
   // Far more than any pipe holds: four names of the longest length a request may have.
@@ -355,6 +366,43 @@ TEST_F(THelperTest, AHelperStartedAheadIsTakenOverOnlyWhileItRuns) {
   ASSERT_NE(answer, nullptr) << "the helper started in place of the ended one did not answer";
   EXPECT_EQ(answer->Kind, TTrialHelper::kAnswerMessage);
   EXPECT_EQ(answer->Answer, 0u);
+}
+
+// Whether the process holds the given inheritable event under the same value, as a child that inherited it does:
+// a copy taken from there must follow the event's own state.
+bool HoldsTheEvent(HANDLE process, HANDLE event) {
+  HANDLE raw = nullptr;
+  if (!DuplicateHandle(process, event, GetCurrentProcess(), &raw, 0, FALSE, DUPLICATE_SAME_ACCESS)) return false;
+  const TKernelHandle copy(raw);
+  SetEvent(event);
+  const bool set = WaitForSingleObject(copy.get(), 0) == WAIT_OBJECT_0;
+  ResetEvent(event);
+  return set && WaitForSingleObject(copy.get(), 0) == WAIT_TIMEOUT;
+}
+
+// The helper inherits its two pipe ends and nothing else that the saver holds inheritable at that moment (a
+// library's handle, another helper's pipe end being made on another thread).
+TEST_F(THelperTest, InheritsOnlyItsPipeEnds) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const TKernelHandle event(CreateEventW(&inherit, TRUE, FALSE, nullptr));
+  ASSERT_TRUE(event);
+  // The control: a child started the ordinary way, inheriting all, holds it.
+  {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created{};
+    std::wstring command = L"\"" + SaverProgram() + L"\" /trial-open";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                               &startup, &created));
+    const TKernelHandle process(created.hProcess);
+    const TKernelHandle thread(created.hThread);
+    EXPECT_TRUE(HoldsTheEvent(process.get(), event.get())) << "an inherited handle cannot be told here";
+    TerminateProcess(process.get(), 1);
+  }
+  EXPECT_EQ(Ask(Fixture(L"clip.avi")), std::optional<std::uint32_t>(0u));
+  const TKernelHandle helper(OpenProcess(PROCESS_DUP_HANDLE, FALSE, Helper.ProcessId()));
+  ASSERT_TRUE(helper);
+  EXPECT_FALSE(HoldsTheEvent(helper.get(), event.get())) << "the helper inherited a handle besides its pipe ends";
 }
 
 TEST_F(THelperTest, NoProgramNoHelper) {

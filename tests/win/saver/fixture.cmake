@@ -7,8 +7,8 @@ set_tests_properties(win_saver_movies PROPERTIES FIXTURES_SETUP saver_movies LAB
 # server, whose state no other test may change meanwhile.
 add_dependencies(${test_name} Cinelle)
 if(NOT TEST audio_server_start)
-  add_test(NAME audio_server_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse start)
-  add_test(NAME audio_server_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse stop)
+  add_test(NAME audio_server_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse start ${CMAKE_BINARY_DIR})
+  add_test(NAME audio_server_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse stop ${CMAKE_BINARY_DIR})
   set_tests_properties(audio_server_start PROPERTIES FIXTURES_SETUP audio_server RESOURCE_LOCK audio_server
     TIMEOUT 60 LABELS wine)
   set_tests_properties(audio_server_stop PROPERTIES FIXTURES_CLEANUP audio_server RESOURCE_LOCK audio_server

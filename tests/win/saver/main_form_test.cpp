@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
@@ -91,10 +92,11 @@ void PumpMessages(DWORD milliseconds) {
   }
 }
 
-// Opens complete later, from the message loop: delivers messages until the movie is open or 20 s have passed.
-bool WaitForAnOpenMovie() {
+// Delivers messages until the state holds; false when it still does not after 20 s.
+template <typename TDone>
+bool PumpUntil(TDone done) {
   const ULONGLONG end = GetTickCount64() + 20000;
-  while (OpenDevices() == 0) {
+  while (!done()) {
     if (GetTickCount64() > end) return false;
     PumpMessages(20);
   }
@@ -105,6 +107,11 @@ bool WaitForAnOpenMovie() {
 void SendMouseMove(HWND window, POINT screen) {
   ScreenToClient(window, &screen);
   SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(screen.x, screen.y));
+}
+
+// Opens complete later, from the message loop: delivers messages until the movie is open or 20 s have passed.
+bool WaitForAnOpenMovie() {
+  return PumpUntil([] { return OpenDevices() != 0; });
 }
 
 std::string ReadFile(const std::string& path) {
@@ -541,29 +548,37 @@ TEST_F(MainFormTest, TheDisplayGoingOffPausesTheSaversMovieAndNotThePreviews) {
     TMainForm form;
     form.HandleNeeded();
     ASSERT_TRUE(WaitForAnOpenMovie());
-    PumpMessages(200);
-    ASSERT_EQ(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
+    ASSERT_TRUE(PumpUntil([] { return OpenDeviceMode() == static_cast<DWORD_PTR>(MCI_MODE_PLAY); }))
+        << "the movie never played";
+    // How long the playing movie takes to move on, on this machine now: what it does not do is waited for in
+    // three times that.
+    const DWORD_PTR started = OpenDeviceStatus(MCI_STATUS_POSITION);
+    const ULONGLONG before = GetTickCount64();
+    ASSERT_TRUE(PumpUntil([&] { return OpenDeviceStatus(MCI_STATUS_POSITION) != started; }));
+    const auto aWhile = static_cast<DWORD>(std::max<ULONGLONG>(3 * (GetTickCount64() - before), 500));
     // Paused (Wine's AVI device then reports a stop): the position stands.
     SendDisplayState(form.WindowHandle(), 0);
-    PumpMessages(300);
+    PumpMessages(aWhile);
     EXPECT_NE(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
     const DWORD_PTR stopped = OpenDeviceStatus(MCI_STATUS_POSITION);
     SendDisplayState(form.WindowHandle(), 0);  // a second "off" changes nothing
-    PumpMessages(500);
+    PumpMessages(aWhile);
     EXPECT_NE(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
     EXPECT_EQ(OpenDeviceStatus(MCI_STATUS_POSITION), stopped);
     EXPECT_EQ(OpenDevices(), 1u) << "the pause was taken for the end of the movie";
     SendDisplayState(form.WindowHandle(), 2);  // dimmed is on
-    PumpMessages(300);
-    EXPECT_EQ(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY));
-    EXPECT_GT(OpenDeviceStatus(MCI_STATUS_POSITION), stopped);
+    EXPECT_TRUE(PumpUntil([&] {
+      return OpenDeviceMode() == static_cast<DWORD_PTR>(MCI_MODE_PLAY) &&
+             OpenDeviceStatus(MCI_STATUS_POSITION) > stopped;
+    })) << "the movie did not go on";
     form.Close();
   }
   const TWindowGuard host = PreviewHost();
   TMainForm preview;
   preview.HandleNeeded();
   ASSERT_TRUE(WaitForAnOpenMovie());
-  PumpMessages(200);
+  ASSERT_TRUE(PumpUntil([] { return OpenDeviceMode() == static_cast<DWORD_PTR>(MCI_MODE_PLAY); }))
+      << "the preview's movie never played";
   SendDisplayState(preview.WindowHandle(), 0);
   PumpMessages(300);
   EXPECT_EQ(OpenDeviceMode(), static_cast<DWORD_PTR>(MCI_MODE_PLAY)) << "the preview paused";

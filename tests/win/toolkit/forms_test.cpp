@@ -179,13 +179,24 @@ TEST_F(FormsTest, TimerRunsOnlyWhileEnabledWithAnIntervalAndAHandler) {
     EXPECT_EQ(sender, &timer);
     ++ticks;
   });
-  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  // Silence is judged against a running timer of the same interval: once it has ticked three times, the one
+  // under test would have ticked too, however slowly this machine delivers them.
+  TTimer running;
+  int runningTicks = 0;
+  running.SetInterval(10);
+  running.SetOnTimer([&](TObject*) { ++runningTicks; });
+  running.SetEnabled(true);
+  const auto threeTicksMore = [&] {
+    const int from = runningTicks;
+    return PumpUntil([&] { return runningTicks >= from + 3; }, std::chrono::seconds(30));
+  };
+  ASSERT_TRUE(threeTicksMore());
   EXPECT_EQ(ticks, 0);
   timer.SetEnabled(true);
-  ASSERT_TRUE(PumpUntil([&] { return ticks >= 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return ticks >= 2; }, std::chrono::seconds(30)));
   timer.SetInterval(0);
   const int stopped = ticks;
-  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  ASSERT_TRUE(threeTicksMore());
   EXPECT_EQ(ticks, stopped);
 }
 
