@@ -25,6 +25,8 @@ if xdpyinfo -display ":$n" >/dev/null 2>&1; then
 fi
 bash "$two" start ":$n" 1024x768 800x600
 export DISPLAY=":$n"
+# The two-monitor display is this test's own: the tree's Xvfb, which scripts/test asks for, has one monitor.
+unset CINELLE_OWN_DISPLAY
 export CINELLE_WINEPREFIX=$CINELLE_BINARY_DIR/wineprefix-background-monitors
 bg_screen=1824x768
 # shellcheck source=tests/e2e/background.bash

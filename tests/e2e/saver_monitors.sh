@@ -27,6 +27,8 @@ finish() {
 trap finish EXIT
 bash "$two" start ":$n" 1024x768 800x600
 export DISPLAY=":$n"
+# The two-monitor display is this test's own: the tree's Xvfb, which scripts/test asks for, has one monitor.
+unset CINELLE_OWN_DISPLAY
 export CINELLE_WINEPREFIX=$CINELLE_BINARY_DIR/wineprefix-two-monitors
 . "$(dirname "${BASH_SOURCE[0]}")/lib.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/saver_lib.bash"
