@@ -21,5 +21,15 @@ if(NOT TEST audio_server_start)
     TIMEOUT 60 LABELS wine)
 endif()
 set_tests_properties(${test_name} PROPERTIES FIXTURES_REQUIRED "mf_movies;audio_server"
-  RESOURCE_LOCK audio_server)
+  RESOURCE_LOCK audio_server ENVIRONMENT "GTEST_FILTER=-NoAudioServer.*")
+
+# The NoAudioServer cases run once the audio server has stopped, where Wine has no device for a movie's sound.
+add_test(NAME ${test_name}_audio_server_absent COMMAND ${CMAKE_SOURCE_DIR}/scripts/pulse stop ${CMAKE_BINARY_DIR})
+add_test(NAME ${test_name}_no_audio_server COMMAND ${test_name} --gtest_filter=NoAudioServer.*
+  --gtest_output=xml:Z:${CINELLE_RESULTS_DIR}/${test_name}_no_audio_server.xml)
+set_tests_properties(${test_name}_audio_server_absent PROPERTIES FIXTURES_SETUP ${test_name}_no_audio_server
+  RESOURCE_LOCK audio_server DEPENDS audio_server_stop TIMEOUT 60 LABELS wine)
+set_tests_properties(${test_name}_no_audio_server PROPERTIES
+  FIXTURES_REQUIRED "${test_name}_no_audio_server;mf_movies" RESOURCE_LOCK audio_server DEPENDS audio_server_stop
+  TIMEOUT 600 LABELS wine)
 

@@ -176,6 +176,19 @@ INSTANTIATE_TEST_SUITE_P(Clips, ValidClip,
                            return name;
                          });
 
+// Run in a CTest entry of its own once the audio server has stopped: Wine then has no device for the sound, and
+// the movie must open all the same and show its picture to its end, without the sound it could not play.
+TEST(NoAudioServer, AMovieWhoseSoundHasNoDeviceShowsItsPictureToItsEnd) {
+  const TProbeRun run = RunProbe("h264.mp4", L"play");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(EndedClean(run));
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_EQ(run["video"], 1);
+  EXPECT_TRUE(Near(run["colour"], 0xFF0000)) << Hex(run["colour"]);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_GE(run["elapsed"], 1500);
+}
+
 // A position set before the play is where it starts: the clock reads past it from the first look on, and the
 // clip's second half (blue) shows from the first picture on, never its first (red).
 TEST(MfPlayer, PlayStartsWhereThePositionWasSet) {

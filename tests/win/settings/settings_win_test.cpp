@@ -112,6 +112,50 @@ TEST(SettingsFileSharing, FileHeldForAMomentIsWaitedFor) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Cinelle.ini"});
 }
 
+// A save that meets a held file at two of its steps waits once in all: another pass holds the file for most of
+// the wait as the save begins, and a program that keeps it open for its attributes alone (which keeps nobody
+// from reading or writing it, only from replacing it) refuses the rename meanwhile. Waiting per step would add a
+// whole wait for the rename to the time the other pass held the file.
+TEST(SettingsFileSharing, ASaveWaitsForAHeldFileOnceInAll) {
+  TempDir dir;
+  const std::string file = dir.File("Cinelle.ini");
+  WriteBytes(file, kContent);
+  const HANDLE keeper = CreateFileA(file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(keeper, INVALID_HANDLE_VALUE);
+  TMemIniFile ini(file);
+  ini.WriteText("UserName=taro", "MovieFiles", "b.avi");
+
+  auto other = std::make_unique<THeldFile>(file);
+  ASSERT_TRUE(other->Held());
+  const ULONGLONG start = GetTickCount64();
+  ULONGLONG released = 0;
+  std::thread release([&] {
+    Sleep(400);
+    other.reset();
+    released = GetTickCount64();
+  });
+  bool saved = true;
+  try {
+    ini.SaveFile();
+  } catch (const EFCreateError&) {
+    saved = false;
+  }
+  const ULONGLONG took = GetTickCount64() - start;
+  release.join();
+  CloseHandle(keeper);
+  const ULONGLONG held = released - start;
+  // Once in all it ends soon after the whole wait (500 ms), per step a whole wait after the other pass let go:
+  // the line lies halfway.
+  EXPECT_LT(took, 500 + held / 2) << "the other pass held the file for " << held << " ms";
+  // A busy machine may have kept the other pass on the file past the whole wait; then the save gives up.
+  if (held < 450) {
+    EXPECT_TRUE(saved) << "held for " << held << " ms";
+  }
+  EXPECT_EQ(ReadBytes(file), saved ? "[UserName=taro]\r\nMovieFiles=b.avi\r\n\r\n" : kContent);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Cinelle.ini"});
+}
+
 TEST(SettingsFileSharing, ReadOnlyFileGivesTheCreateErrorAndStaysAsItWas) {
   TempDir dir;
   const std::string file = dir.File("Cinelle.ini");
