@@ -12,9 +12,12 @@
 #include <thread>
 #include <utility>
 
+#include "media/mf_support_win.h"
 #include "toolkit/handles_win.h"
 
 namespace {
+
+using cinelle::mf::TComRef;
 
 // The entry points the trial uses, taken once per helper from the system folder. The libraries stay loaded for
 // the helper's life: a trial the system never returns from still runs their code.
@@ -50,33 +53,11 @@ const TTrialApi& Api() {
   return api;
 }
 
-template <typename T>
-class TRef {
- public:
-  TRef() noexcept = default;
-  ~TRef() { reset(); }
-  TRef(const TRef&) = delete;
-  TRef& operator=(const TRef&) = delete;
-  T* get() const noexcept { return FPtr; }
-  T* operator->() const noexcept { return FPtr; }
-  T** put() noexcept {
-    reset();
-    return &FPtr;
-  }
-  void reset() noexcept {
-    if (FPtr) std::exchange(FPtr, nullptr)->Release();
-  }
-  explicit operator bool() const noexcept { return FPtr != nullptr; }
-
- private:
-  T* FPtr = nullptr;
-};
-
 // A source shut down when the trial is over, whatever happened on the way: its threads must not outlive the
 // MFShutdown that follows.
 class TSourceGuard {
  public:
-  TRef<IMFMediaSource> Source;
+  TComRef<IMFMediaSource> Source;
   ~TSourceGuard() {
     if (Source) Source->Shutdown();
   }
@@ -87,7 +68,7 @@ bool ChooseStream(IMFSourceReader* reader, DWORD& stream, GUID& major) {
   bool audio = false;
   DWORD audioStream = 0;
   for (DWORD i = 0;; ++i) {
-    TRef<IMFMediaType> type;
+    TComRef<IMFMediaType> type;
     const HRESULT hr = reader->GetNativeMediaType(i, 0, type.put());
     if (hr == MF_E_INVALIDSTREAMNUMBER) break;
     if (FAILED(hr)) continue;
@@ -114,7 +95,7 @@ bool ChooseStream(IMFSourceReader* reader, DWORD& stream, GUID& major) {
 // Asks the reader for decoded samples of the stream: a compressed stream gets the system's decoder, one already
 // decoded (Wine's sources decode inside) keeps its own type.
 bool AskForDecoded(const TTrialApi& api, IMFSourceReader* reader, DWORD stream, const GUID& major) {
-  TRef<IMFMediaType> native;
+  TComRef<IMFMediaType> native;
   if (FAILED(reader->GetNativeMediaType(stream, 0, native.put()))) return false;
   BOOL compressed = TRUE;
   if (SUCCEEDED(native->IsCompressedFormat(&compressed)) && !compressed) return true;
@@ -124,7 +105,7 @@ bool AskForDecoded(const TTrialApi& api, IMFSourceReader* reader, DWORD stream, 
   const GUID* subtypes = video ? kVideo : kAudio;
   const std::size_t count = video ? std::size(kVideo) : std::size(kAudio);
   for (std::size_t i = 0; i < count; ++i) {
-    TRef<IMFMediaType> wanted;
+    TComRef<IMFMediaType> wanted;
     if (FAILED(api.CreateMediaType(wanted.put())) || FAILED(wanted->SetGUID(MF_MT_MAJOR_TYPE, major)) ||
         FAILED(wanted->SetGUID(MF_MT_SUBTYPE, subtypes[i]))) {
       return false;
@@ -141,7 +122,7 @@ bool FirstSampleArrives(IMFSourceReader* reader, DWORD stream) {
     DWORD actual = 0;
     DWORD flags = 0;
     LONGLONG time = 0;
-    TRef<IMFSample> sample;
+    TComRef<IMFSample> sample;
     if (FAILED(reader->ReadSample(stream, 0, &actual, &flags, &time, sample.put()))) return false;
     if (sample) return true;
     if ((flags & (MF_SOURCE_READERF_ENDOFSTREAM | MF_SOURCE_READERF_ERROR)) != 0) return false;
@@ -173,10 +154,10 @@ void TestFault(const std::wstring&) {}
 #endif
 
 bool TryInThisApartment(const TTrialApi& api, const std::wstring& fileName) {
-  TRef<IMFSourceResolver> resolver;
+  TComRef<IMFSourceResolver> resolver;
   if (FAILED(api.CreateSourceResolver(resolver.put()))) return false;
   MF_OBJECT_TYPE kind = MF_OBJECT_INVALID;
-  TRef<IUnknown> object;
+  TComRef<IUnknown> object;
   // As the saver's player resolves it: by its content, whatever its name's extension says.
   if (FAILED(resolver->CreateObjectFromURL(
           fileName.c_str(),
@@ -187,7 +168,7 @@ bool TryInThisApartment(const TTrialApi& api, const std::wstring& fileName) {
   TSourceGuard source;
   if (FAILED(object->QueryInterface(IID_PPV_ARGS(source.Source.put())))) return false;
   TestFault(fileName);
-  TRef<IMFSourceReader> reader;
+  TComRef<IMFSourceReader> reader;
   if (FAILED(api.CreateReader(source.Source.get(), nullptr, reader.put()))) return false;
   DWORD stream = 0;
   GUID major{};
