@@ -1,15 +1,9 @@
 #include "media/mf_support_win.h"
 
 #include <atomic>
-#include <bit>
 
 namespace cinelle::mf {
 namespace {
-
-template <typename T>
-void Take(T& to, HMODULE library, const char* name) {
-  to = std::bit_cast<T>(GetProcAddress(library, name));
-}
 
 TMfApi LoadApi() {
   TMfApi api;

@@ -10,6 +10,7 @@
 #include <mfapi.h>
 #include <mfidl.h>
 
+#include <bit>
 #include <utility>
 
 #include "media/mf_picture.h"
@@ -35,6 +36,12 @@ struct TMfApi {
 };
 
 // Loaded and started at the first call.
+// An entry point of a library loaded from the system folder, as its real type; nullptr where it has none.
+template <typename T>
+void Take(T& to, HMODULE library, const char* name) {
+  to = std::bit_cast<T>(GetProcAddress(library, name));
+}
+
 const TMfApi& Api();
 // Shuts Media Foundation down where Api started it, once: at the process's end, after every player has gone and
 // nothing of ours runs in the system's hands any more. Loads nothing where nothing was loaded.

@@ -7,7 +7,6 @@
 #include <mfidl.h>
 #include <mfreadwrite.h>
 
-#include <bit>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -17,6 +16,7 @@
 
 namespace {
 
+using cinelle::mf::Take;
 using cinelle::mf::TComRef;
 
 // The entry points the trial uses, taken once per helper from the system folder. The libraries stay loaded for
@@ -31,11 +31,6 @@ struct TTrialApi {
   decltype(&MFCreateSourceReaderFromMediaSource) CreateReader = nullptr;
   bool Complete() const { return Startup && Shutdown && CreateSourceResolver && CreateMediaType && CreateReader; }
 };
-
-template <typename T>
-void Take(T& to, HMODULE library, const char* name) {
-  to = std::bit_cast<T>(GetProcAddress(library, name));
-}
 
 const TTrialApi& Api() {
   static const TTrialApi api = [] {
