@@ -99,4 +99,6 @@ if(CINELLE_SANITIZE AND NOT CINELLE_WINDOWS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/StaticDeps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Jpeg.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Yuv.cmake)

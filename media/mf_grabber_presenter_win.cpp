@@ -1,10 +1,12 @@
 #include "media/mf_grabber_presenter_win.h"
 
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "media/frame_convert.h"
 #include "media/mf_support_win.h"
 
 using namespace cinelle::mf;
@@ -16,9 +18,10 @@ constexpr wchar_t kVideoClass[] = L"CinelleMfVideo";
 }  // namespace
 
 // One movie's frames: the sample grabber hands each to it on the system's threads as the presentation clock
-// reaches it, it keeps the newest and asks its picture window to draw it on the GUI thread. The window, a child
-// of the display window, draws the newest frame again whenever it is uncovered, also while the movie pauses.
-// Detached at the movie's close, before its window goes: what the grabber still delivers is dropped.
+// reaches it; it converts the picture's part of it to RGB at the size the picture window has (media/frame_convert.h),
+// keeps the newest and asks its picture window to draw it on the GUI thread. The window, a child of the display
+// window, draws the newest frame again whenever it is uncovered, also while the movie pauses. Detached at the
+// movie's close, before its window goes: what the grabber still delivers is dropped.
 class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSinkCallback, IMFClockStateSink> {
  public:
   TFrames() = default;
@@ -32,17 +35,30 @@ class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSin
   HRESULT STDMETHODCALLTYPE OnShutdown() override { return S_OK; }
 
   HRESULT STDMETHODCALLTYPE OnProcessSample(REFGUID, DWORD, LONGLONG, LONGLONG, const BYTE* data, DWORD size) override {
-    std::lock_guard<TSlimLock> lock(FLock);
-    if (FWindow == nullptr || data == nullptr || FArea.Width <= 0 || FStride == 0) return S_OK;
+    // One delivery at a time converts into the delivering side's own buffer; FLock is held only to read the layout
+    // and to hand the frame over, so neither side waits for the other's work.
+    std::lock_guard<TSlimLock> delivering(FDelivering);
+    TFrameLayout layout;
+    TMfSize target;
+    {
+      std::lock_guard<TSlimLock> lock(FLock);
+      if (FWindow == nullptr || data == nullptr) return S_OK;
+      layout = FLayout;
+      target = FTarget;
+    }
     // A frame shorter than the agreed layout (a format change on the way) is not read past its end.
-    const DWORD rowBytes = static_cast<DWORD>(FStride < 0 ? -FStride : FStride);
-    const DWORD rows = size / rowBytes;
-    if (rows == 0 || rowBytes < static_cast<DWORD>(FArea.X + FArea.Width) * 4) return S_OK;
-    // Into the buffer the GUI thread is not drawing from; it keeps its capacity from frame to frame.
-    FNewest.Pixels.assign(data, data + static_cast<std::size_t>(rows) * rowBytes);
-    FNewest.Rows = static_cast<int>(rows);
-    FNewest.Area = FArea;
-    FNewest.Stride = FStride;
+    layout = FitLayout(layout, size);
+    if (layout.Frame.Width == 0) return S_OK;
+    if (target.Width <= 0 || target.Height <= 0) target = {layout.Area.Width, layout.Area.Height};
+    try {
+      if (!ConvertFrame(layout, data, size, target, FWork.Pixels, FScratch)) return S_OK;
+    } catch (const std::bad_alloc&) {
+      return S_OK;
+    }
+    FWork.Size = target;
+    std::lock_guard<TSlimLock> lock(FLock);
+    if (FWindow == nullptr) return S_OK;
+    std::swap(FWork, FNewest);
     FFresh = true;
     // The window asked to paint rather than a message posted to it: the system hands out input before a paint
     // and posted messages before input, so a GUI thread that draws all the time still takes every key and
@@ -63,14 +79,18 @@ class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSin
     return window;
   }
 
-  // The layout of the frames to come: the part of each that is drawn, and bytes from one row to the next
-  // (negative: the rows come bottom up).
-  void SetFormat(const TMfArea& area, int stride) {
+  // The layout of the frames to come.
+  void SetFormat(const TFrameLayout& layout) {
     std::lock_guard<TSlimLock> lock(FLock);
-    FArea = area;
-    FStride = stride;
-    FNewest.Rows = 0;
+    FLayout = layout;
+    FNewest.Size = {};
     FFresh = false;
+  }
+
+  // The size the frames to come are drawn at: the picture window's.
+  void SetTarget(TMfSize size) {
+    std::lock_guard<TSlimLock> lock(FLock);
+    FTarget = size;
   }
 
   void Detach() noexcept {
@@ -82,12 +102,10 @@ class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSin
   }
 
  private:
-  // One frame as delivered: its pixels and the layout they were delivered in.
+  // One frame made ready to draw: 32-bit RGB rows, top down, of its size.
   struct TFrame {
-    std::vector<BYTE> Pixels;
-    int Rows = 0;
-    TMfArea Area;
-    int Stride = 0;
+    std::vector<std::uint8_t> Pixels;
+    TMfSize Size;
   };
 
   ~TFrames() override = default;
@@ -133,7 +151,7 @@ class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSin
   // GUI thread only.
   bool HasFrame() {
     TakeNewest();
-    return FShown.Rows > 0;
+    return FShown.Size.Width > 0;
   }
 
   // The newest frame becomes the one drawn, if one came; the buffers change places under the lock, and the
@@ -146,39 +164,44 @@ class TMfGrabberPresenter::TFrames final : public TComObject<IMFSampleGrabberSin
     std::swap(FNewest, FShown);
   }
 
-  // The newest frame's drawn part, stretched over the window; nothing before the first.
+  // The newest frame over the window: copied as it is, or stretched while the window's size and the frame's
+  // differ (the frames after a change of size come at the new one); nothing before the first.
   void Draw(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
     TakeNewest();
     const TFrame& f = FShown;
-    if (f.Rows <= 0) return;
-    const bool bottomUp = f.Stride < 0;
+    if (f.Size.Width <= 0 || f.Size.Height <= 0) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = (bottomUp ? -f.Stride : f.Stride) / 4;
-    info.bmiHeader.biHeight = bottomUp ? f.Rows : -f.Rows;
+    info.bmiHeader.biWidth = f.Size.Width;
+    info.bmiHeader.biHeight = -f.Size.Height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    // A frame with fewer rows than agreed shows what it has. A bottom-up image counts its rows from the bottom.
-    const int top = f.Area.Y < f.Rows ? f.Area.Y : 0;
-    const int shown = f.Area.Height > 0 && top + f.Area.Height < f.Rows ? f.Area.Height : f.Rows - top;
-    const int from = bottomUp ? f.Rows - top - shown : top;
+    if (client.right == f.Size.Width && client.bottom == f.Size.Height) {
+      SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(f.Size.Width), static_cast<DWORD>(f.Size.Height), 0, 0, 0,
+                        static_cast<UINT>(f.Size.Height), f.Pixels.data(), &info, DIB_RGB_COLORS);
+      return;
+    }
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, 0, 0, client.right, client.bottom, f.Area.X, from, f.Area.Width, shown, f.Pixels.data(), &info,
+    StretchDIBits(dc, 0, 0, client.right, client.bottom, 0, 0, f.Size.Width, f.Size.Height, f.Pixels.data(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
   }
 
   TSlimLock FLock;
-  // Under FLock: the window asked to paint, the layout of the frames to come, the newest frame and whether it
-  // is newer than the one drawn.
+  // Under FLock: the window asked to paint, the layout of the frames to come and the size they are drawn at, the
+  // newest frame and whether it is newer than the one drawn.
   HWND FWindow = nullptr;
-  TMfArea FArea;
-  int FStride = 0;
+  TFrameLayout FLayout;
+  TMfSize FTarget;
   TFrame FNewest;
   bool FFresh = false;
   bool FAsked = false;
+  // The delivering side's own, under FDelivering: the frame being made and libyuv's scaled copy.
+  TSlimLock FDelivering;
+  TFrame FWork;
+  std::vector<std::uint8_t> FScratch;
   // The GUI thread's own: the frame it draws, again whenever the window is uncovered.
   TFrame FShown;
 };
@@ -195,7 +218,9 @@ bool TMfGrabberPresenter::CreateOutput(IMFActivate** sink) noexcept {
   TComRef<IMFMediaType> frames;
   if (FVideo == nullptr || FAILED(api.CreateMediaType(frames.put())) ||
       FAILED(frames->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video)) ||
-      FAILED(frames->SetGUID(MF_MT_SUBTYPE, MFVideoFormat_RGB32))) {
+      FAILED(frames->SetGUID(MF_MT_SUBTYPE, !AsksForYuv()    ? MFVideoFormat_RGB32
+                                            : FYuvUnreachable ? MFVideoFormat_Y41T
+                                                              : MFVideoFormat_NV12))) {
     return false;
   }
   // From the video processor: the picture alone, upright, in square pixels and whole frames (deinterlaced).
@@ -209,11 +234,23 @@ bool TMfGrabberPresenter::CreateOutput(IMFActivate** sink) noexcept {
   return SUCCEEDED(api.CreateSampleGrabberSinkActivate(frames.get(), FFrames, sink));
 }
 
+bool TMfGrabberPresenter::AsksForYuv() const noexcept {
+  return !FRgbOnly && (FDelivered.Width <= 0 || FDelivered.Height <= 0);
+}
+
+bool TMfGrabberPresenter::FallBackToRgb() noexcept {
+  if (!AsksForYuv()) return false;
+  FRgbOnly = true;
+  return true;
+}
+
 void TMfGrabberPresenter::TopologyReady(IMFMediaSession* session, const TMfPicture& picture, bool upright) noexcept {
   if (FFrames == nullptr) return;
   // The grabber's own layout as agreed; the source's frame size where the session does not tell it.
   UINT32 width = 0, height = 0;
   INT32 stride = 0;
+  GUID subtype = AsksForYuv() ? MFVideoFormat_NV12 : MFVideoFormat_RGB32;
+  UINT32 matrix = 0, range = 0;
   TMfArea aperture;
   TComRef<IMFTopology> topology;
   WORD nodes = 0;
@@ -238,27 +275,38 @@ void TMfGrabberPresenter::TopologyReady(IMFMediaSession* session, const TMfPictu
       }
       UINT32 stored = 0;
       if (SUCCEEDED(type->GetUINT32(MF_MT_DEFAULT_STRIDE, &stored))) stride = static_cast<INT32>(stored);
+      GUID agreed = GUID_NULL;
+      if (SUCCEEDED(type->GetGUID(MF_MT_SUBTYPE, &agreed))) subtype = agreed;
+      type->GetUINT32(MF_MT_YUV_MATRIX, &matrix);
+      type->GetUINT32(MF_MT_VIDEO_NOMINAL_RANGE, &range);
       aperture = ReadAperture(type.get());
     }
   }
   const TMfSize delivered{static_cast<int>(width), static_cast<int>(height)};
-  const TMfArea area = DrawnArea(picture, upright, delivered, aperture);
-  // Without a stride of its own the layout is Media Foundation's default for RGB: top down, rows unpadded, each
-  // the frame's whole width (the padding's columns too).
-  if (stride == 0) {
-    const TMfSize frame = delivered.Width > 0 ? delivered : upright ? TurnedFrameSize(picture) : picture.Frame;
-    stride = (frame.Width > area.X + area.Width ? frame.Width : area.X + area.Width) * 4;
-  }
-  FFrames->SetFormat(area, stride);
+  TFrameLayout layout;
+  layout.Format = subtype == MFVideoFormat_NV12 ? ffNv12 : ffRgb32;
+  FYuvAgreed = layout.Format == ffNv12;
+  // A type no conversion here reads draws nothing rather than garbage.
+  const bool known = subtype == MFVideoFormat_NV12 || subtype == MFVideoFormat_RGB32 || subtype == MFVideoFormat_ARGB32;
+  layout.Area = known ? DrawnArea(picture, upright, delivered, aperture) : TMfArea{};
+  layout.Frame = delivered.Width > 0 ? delivered : upright ? TurnedFrameSize(picture) : picture.Frame;
+  // Without a stride of its own, RGB is top down with rows unpadded (Media Foundation's default), each the frame's
+  // whole width, the padding's columns too; NV12's rows are found from the buffer's size.
+  layout.Stride = stride;
+  layout.Colours = ColoursOf(matrix, range, ShownSize(picture).Height);
+  FFrames->SetFormat(layout);
 }
 
 void TMfGrabberPresenter::Place(const RECT& rect) noexcept {
   if (FVideo == nullptr) return;
+  // The frames to come are made at the window's size, so that drawing them is a copy.
+  if (FFrames != nullptr) FFrames->SetTarget({rect.right, rect.bottom});
   SetWindowPos(FVideo, nullptr, rect.left, rect.top, rect.right, rect.bottom,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void TMfGrabberPresenter::Drop() noexcept {
+  FYuvAgreed = false;
   if (FFrames != nullptr) FFrames->Detach();
   if (FVideo != nullptr) DestroyWindow(std::exchange(FVideo, nullptr));
   ReleaseInto(FFrames);

@@ -601,7 +601,7 @@ void TMfPlayer::UsePresenter(TMfPresenterKind kind) noexcept {
   if (kind == pkRenderer) {
     FPresenter = std::make_unique<TMfRendererPresenter>(FDisplay, FOptions.RendererInDisplay);
   } else {
-    FPresenter = std::make_unique<TMfGrabberPresenter>(FDisplay);
+    FPresenter = std::make_unique<TMfGrabberPresenter>(FDisplay, FOptions.GrabberYuvUnreachable);
   }
   FPresenterKind = kind;
 }
@@ -622,6 +622,11 @@ void TMfPlayer::OpeningFailed(long status) noexcept {
         if (Restart(false, false)) return;
         break;
       case rtGiveUp:
+        // Then with the frames asked for in RGB, which every decoder reaches through the loader's converter.
+        if (FHasVideo && FPresenter->FallBackToRgb()) {
+          if (Restart(FHasAudio && SoundWanted() && !FAudioDropped, false)) return;
+          break;
+        }
         // Last, without the video processor, the newest part of the picture's path: the loader's own converter
         // shows what it can take, without sound as the tries before left it.
         if (FUpright && !FProcessorDropped) {
@@ -755,6 +760,8 @@ void TMfPlayer::SessionEvent(unsigned long type, long status, unsigned long topo
       return;
   }
 }
+
+bool TMfPlayer::FramesInYuv() const noexcept { return FPresenter && FHasOutput && FPresenter->FramesInYuv(); }
 
 void TMfPlayer::InjectSessionError(long status) noexcept { SessionEvent(MEError, status, 0); }
 

@@ -65,6 +65,9 @@ struct TMfPlayerOptions {
   // The renderer draws into the display window itself instead of a picture window of its own: Wine's renderer
   // shows only in top-level windows.
   bool RendererInDisplay = false;
+  // The grabber first asks for frames in a YUV type that no decoder delivers, as a decoder without NV12 would
+  // make it: the RGB that follows is what shows the movie.
+  bool GrabberYuvUnreachable = false;
 };
 
 class TMfPlayer {
@@ -105,6 +108,8 @@ class TMfPlayer {
   bool HasVideo() const;
   // Which presenter shows the current movie (after a fall-back, the grabber).
   TMfPresenterKind Presenter() const noexcept { return FPresenterKind; }
+  // Whether the current movie's frames come in the decoder's YUV (the grabber's cheap way), not in RGB.
+  bool FramesInYuv() const noexcept;
   // False for sound only.
   bool NaturalSize(int& width, int& height) const;
   // x, y, width, height inside the display window (MCI's form, not left-top-right-bottom).

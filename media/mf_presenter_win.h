@@ -3,10 +3,10 @@
 // and its events, and asks one presenter for the video branch's end and for the picture's place.
 //
 // Two ways to present, for two kinds of system:
-// - The sample grabber (media/mf_grabber_presenter_win.h): the session hands 32-bit RGB frames to the program,
-//   which draws them with GDI into a window of its own. Under Wine 8 it is the only way a picture shows in a
-//   child window (the saver's display area, the preview inside the control panel), and on Windows it is the
-//   fallback wherever there is no usable GPU.
+// - The sample grabber (media/mf_grabber_presenter_win.h): the session hands the decoder's frames to the program,
+//   which converts them to RGB at the size drawn and copies them with GDI into a window of its own. Under Wine 8
+//   it is the only way a picture shows in a child window (the saver's display area, the preview inside the
+//   control panel), and on Windows it is the fallback wherever there is no usable GPU.
 // - The enhanced video renderer (media/mf_renderer_presenter_win.h): on Windows it gives the decoder a Direct3D
 //   device, so that decoding and scaling are done by the GPU. Windows takes it first for every movie.
 // Which one a movie gets, and when the renderer gives way to the grabber, is media/mf_presenter_choice.h.
@@ -43,6 +43,11 @@ class TMfPresenter {
   virtual void Place(const RECT& rect) noexcept = 0;
   // The movie's close: what the system still delivers is dropped and the picture window goes.
   virtual void Drop() noexcept = 0;
+  // A topology with this presenter's sink failed: true where the sink has a type every topology reaches (RGB) to
+  // ask for instead from the next CreateOutput on, false where it already asks for it.
+  virtual bool FallBackToRgb() noexcept { return false; }
+  // Whether the current movie's sink agreed to take the decoder's YUV.
+  virtual bool FramesInYuv() const noexcept { return false; }
 
  protected:
   TMfPresenter() = default;

@@ -157,6 +157,8 @@ TEST_P(ValidClip, OpensShowsItsPictureAndPlaysToItsEnd) {
   ASSERT_TRUE(run.Has("colour"));
   EXPECT_TRUE(Near(run["first_colour"], clip.Colour)) << Hex(run["first_colour"]) << " instead of " << Hex(clip.Colour);
   EXPECT_TRUE(Near(run["colour"], clip.Colour)) << Hex(run["colour"]) << " instead of " << Hex(clip.Colour);
+  // In the decoder's own YUV, with no colour converter between it and the grabber.
+  EXPECT_EQ(run["yuv"], 1);
   EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
   // Played, not skipped to its end.
   EXPECT_GE(run["elapsed"], 1500);
@@ -175,6 +177,20 @@ INSTANTIATE_TEST_SUITE_P(Clips, ValidClip,
                            }
                            return name;
                          });
+
+// A topology that cannot deliver the YUV the grabber asks for (a decoder without NV12) is tried again in RGB,
+// which every decoder reaches through the loader's converter: the movie shows all the same.
+TEST(MfGrabber, FramesAYuvTopologyCannotDeliverComeInRgb) {
+  const TProbeRun run = RunProbe("h264.mp4", L"play", L"/yuv-unreachable");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(EndedClean(run));
+  ASSERT_EQ(run["opened"], 1);
+  ASSERT_TRUE(run.Has("colour"));
+  EXPECT_EQ(run["yuv"], 0);
+  EXPECT_TRUE(Near(run["colour"], 0xFF0000)) << Hex(run["colour"]);
+  EXPECT_TRUE(Near(run["inside_corner"], 0xFF0000)) << Hex(run["inside_corner"]);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+}
 
 // Run in a CTest entry of its own once the audio server has stopped: Wine then has no device for the sound, and
 // the movie must open all the same and show its picture to its end, without the sound it could not play.

@@ -4,7 +4,7 @@
 // still running) and "done", and returns 0: the exit status tells whether anything crashed in the teardown.
 //   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays> | device-lost |
 //                sound-change
-//                [/renderer]
+//                [/renderer | /renderer-child | /yuv-unreachable]
 // device-lost: a second into the play the player is handed the error of a lost Direct3D device, as the session
 // reports it; "lost_at" is the position then, "after_loss" the position and "presenter_after_loss" the presenter
 // half a second later.
@@ -12,7 +12,8 @@
 // has it draw into the probe's window itself: under Wine it shows only in top-level windows. /renderer-child
 // takes it as Windows does, in a picture window of its own, where Wine shows nothing of it. "presenter" says
 // which one showed the movie at its end (0 the renderer, 1 the grabber), "presenter_at_open" which one had it
-// when it opened.
+// when it opened. /yuv-unreachable has the grabber ask first for frames in a YUV that no decoder delivers; "yuv"
+// says whether the frames came in YUV when "colour" was read.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <mmsystem.h>
@@ -65,6 +66,8 @@ struct TProbe {
   long long LostAt = -1;
   long long FirstPosition = -1;
   long long Colour = -1;
+  // Whether the frames came in YUV when the colour was last read.
+  long long Yuv = -1;
   long long InsideCorner = -1;
   long long Outside = -1;
   // repeat: the plays to make, the plays made, and the process's events after the first.
@@ -161,6 +164,7 @@ void Notified(UINT value) {
     Say("first_colour", Probe->FirstColour);
     Say("first_position", Probe->FirstPosition);
     Say("colour", Probe->Colour);
+    Say("yuv", Probe->Yuv);
     Say("inside_corner", Probe->InsideCorner);
     Say("outside", Probe->Outside);
   }
@@ -244,6 +248,7 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
               Probe->FirstPosition = Probe->Player->Position();
             }
             Probe->Colour = colour;
+            Probe->Yuv = Probe->Player->FramesInYuv() ? 1 : 0;
             // Just inside the picture's far corner, and just outside its near one: a picture in the wrong
             // place or of the wrong size shows at one or misses the other.
             Probe->InsideCorner = ScreenColour(kLeft + Probe->Width - 6, kTop + Probe->Height - 6);
@@ -289,6 +294,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr || argc < 3) return 2;
   TMfPlayerOptions options;
+  if (lstrcmpiW(argv[argc - 1], L"/yuv-unreachable") == 0) {
+    options.GrabberYuvUnreachable = true;
+    --argc;
+  }
   if (lstrcmpiW(argv[argc - 1], L"/renderer") == 0 || lstrcmpiW(argv[argc - 1], L"/renderer-child") == 0) {
     options.Presenter = pfRenderer;
     options.RendererInDisplay = lstrcmpiW(argv[argc - 1], L"/renderer") == 0;
