@@ -445,6 +445,7 @@ void TMfPlayer::Resolved(IUnknown* object, long hr) noexcept {
   if (SUCCEEDED(hr)) {
     UINT64 duration = 0;
     if (SUCCEEDED(FDescriptor->GetUINT64(MF_PD_DURATION, &duration))) FLength = static_cast<std::int64_t>(duration);
+    if (FOptions.LengthMs > 0) FLength = FOptions.LengthMs * 10000LL;
     DWORD count = 0;
     if (FAILED(FDescriptor->GetStreamDescriptorCount(&count))) count = 0;
     for (DWORD i = 0; i < count; ++i) {

@@ -68,6 +68,9 @@ struct TMfPlayerOptions {
   // The grabber first asks for frames in a YUV type that no decoder delivers, as a decoder without NV12 would
   // make it: the RGB that follows is what shows the movie.
   bool GrabberYuvUnreachable = false;
+  // Above 0: the movie's length is taken as this many milliseconds, whatever its file says, so that its clock
+  // runs on past the length without an end, as Wine's clock now and then does after a resume.
+  std::int32_t LengthMs = 0;
 };
 
 class TMfPlayer {

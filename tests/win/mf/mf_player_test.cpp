@@ -178,6 +178,19 @@ INSTANTIATE_TEST_SUITE_P(Clips, ValidClip,
                            return name;
                          });
 
+// A clock that runs two seconds past the movie's length without an end (Wine's, now and then, after a resume)
+// ends the play as finished: the 4-second clip, taken as 100 ms long, ends about 2.6 s into its play (the rule
+// is looked at every half second), well before the session's own end would come.
+TEST(MfPlayer, AClockRunningPastTheLengthEndsThePlay) {
+  const TProbeRun run = RunProbe("halves.mp4", L"play", L"/short-length");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(EndedClean(run));
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_EQ(run["notify"], MCI_NOTIFY_SUCCESSFUL);
+  EXPECT_GE(run["elapsed"], 2000);
+  EXPECT_LT(run["elapsed"], 3600);
+}
+
 // A topology that cannot deliver the YUV the grabber asks for (a decoder without NV12) is tried again in RGB,
 // which every decoder reaches through the loader's converter: the movie shows all the same.
 TEST(MfGrabber, FramesAYuvTopologyCannotDeliverComeInRgb) {

@@ -4,7 +4,7 @@
 // still running) and "done", and returns 0: the exit status tells whether anything crashed in the teardown.
 //   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays> | device-lost |
 //                sound-change
-//                [/renderer | /renderer-child | /yuv-unreachable]
+//                [/renderer | /renderer-child | /yuv-unreachable | /short-length]
 // device-lost: a second into the play the player is handed the error of a lost Direct3D device, as the session
 // reports it; "lost_at" is the position then, "after_loss" the position and "presenter_after_loss" the presenter
 // half a second later.
@@ -13,7 +13,8 @@
 // takes it as Windows does, in a picture window of its own, where Wine shows nothing of it. "presenter" says
 // which one showed the movie at its end (0 the renderer, 1 the grabber), "presenter_at_open" which one had it
 // when it opened. /yuv-unreachable has the grabber ask first for frames in a YUV that no decoder delivers; "yuv"
-// says whether the frames came in YUV when "colour" was read.
+// says whether the frames came in YUV when "colour" was read. /short-length has the player take the movie as
+// 100 ms long, so that its clock runs past the length.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <mmsystem.h>
@@ -296,6 +297,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   TMfPlayerOptions options;
   if (lstrcmpiW(argv[argc - 1], L"/yuv-unreachable") == 0) {
     options.GrabberYuvUnreachable = true;
+    --argc;
+  } else if (lstrcmpiW(argv[argc - 1], L"/short-length") == 0) {
+    options.LengthMs = 100;
     --argc;
   }
   if (lstrcmpiW(argv[argc - 1], L"/renderer") == 0 || lstrcmpiW(argv[argc - 1], L"/renderer-child") == 0) {
