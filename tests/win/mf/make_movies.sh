@@ -18,6 +18,8 @@ clip h264.mp4 red -c:v libx264
 clip h264.mov lime -c:v libx264
 clip h264.mkv blue -c:v libx264
 clip hevc.mp4 yellow -c:v libx265 -x265-params log-level=error -tag:v hvc1
+# Four colours, one a quadrant, for a picture that must show upright and unmirrored.
+bash "$here/make_quadrants.sh" "$out"
 # A clip whose halves differ: red for its first 2 seconds, blue for its last 2.
 [ -s halves.mp4 ] || ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=2[a];color=c=blue:size=160x120:rate=25:duration=2[b];[a][b]concat=n=2:v=1" \
   -c:v libx264 -pix_fmt yuv420p -g 5 halves.mp4

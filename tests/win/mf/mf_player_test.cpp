@@ -373,6 +373,25 @@ TEST(MfRenderer, ShowsThePictureInATopLevelWindow) {
   EXPECT_NEAR(run["position_at_end"], 2000, 100);
 }
 
+// The renderer shows the picture upright and unmirrored: a quadrant clip at 1920x1080 (1080 lines, which a
+// decoder pads to 1088), each quadrant's colour in the quarter of the window the picture fills. Not the 854x480
+// clip: Wine's renderer crashes on it (a jump into its heap, on its own thread, before the first frame).
+TEST(MfRenderer, ShowsEachQuadrantInItsPlace) {
+  ASSERT_TRUE(MakeDirect3DProbe());
+  const TProbeRun run = RunProbe("quadrants_1920x1080.mp4", L"play", L"/renderer", kDirect3DProbe);
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(run.Done) << "the probe never said done; exit code " << run.ExitCode;
+  ASSERT_EQ(run["opened"], 1);
+  EXPECT_EQ(run["presenter"], kRenderer);
+  EXPECT_EQ(run["width"], 1920);
+  EXPECT_EQ(run["height"], 1080);
+  const long long quadrants[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+  for (int i = 0; i < 4; ++i) {
+    const long long got = run["window_quarter_" + std::to_string(i)];
+    EXPECT_TRUE(Near(got, quadrants[i])) << "quarter " << i << ": " << Hex(got) << " instead of " << Hex(quadrants[i]);
+  }
+}
+
 // With the "gdi" renderer Wine's enhanced video renderer fails (D3DERR_INVALIDCALL) as a Windows without a
 // usable GPU may: the movie opens with the grabber instead and shows its picture.
 TEST(MfRenderer, FailingRendererLeavesTheMovieToTheGrabber) {

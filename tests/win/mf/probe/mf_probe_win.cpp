@@ -21,6 +21,7 @@
 #include <shellapi.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -67,6 +68,9 @@ struct TProbe {
   long long LostAt = -1;
   long long FirstPosition = -1;
   long long Colour = -1;
+  // The colours at the middles of the window's quarters (top left, top right, bottom left, bottom right) when
+  // they last showed a picture: where a picture fills the whole window (Wine's renderer), its quadrants.
+  long long Quarters[4] = {-1, -1, -1, -1};
   // Whether the frames came in YUV when the colour was last read.
   long long Yuv = -1;
   long long InsideCorner = -1;
@@ -161,6 +165,7 @@ void Notified(UINT value) {
     return;
   }
   Say("first_clock", Probe->FirstClock);
+  for (int i = 0; i < 4; ++i) Say(("window_quarter_" + std::to_string(i)).c_str(), Probe->Quarters[i]);
   if (Probe->Colour >= 0) {
     Say("first_colour", Probe->FirstColour);
     Say("first_position", Probe->FirstPosition);
@@ -241,6 +246,16 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
           Say("position_after_change", Probe->Player->Position());
         }
         if (Probe->Player && Probe->Player->HasVideo()) {
+          // The window's quarters, kept while they show a picture (not the window's white, nor black).
+          RECT client{};
+          GetClientRect(Probe->Window, &client);
+          long long quarters[4];
+          bool shown = true;
+          for (int i = 0; i < 4; ++i) {
+            quarters[i] = ScreenColour(client.right * (i % 2 == 0 ? 1 : 3) / 4, client.bottom * (i < 2 ? 1 : 3) / 4);
+            shown = shown && quarters[i] != 0xFFFFFF && quarters[i] != 0x000000;
+          }
+          if (shown) std::copy(quarters, quarters + 4, Probe->Quarters);
           const long long colour = ScreenColour();
           // The probe window's white is no picture, nor the picture window's black before the first frame.
           if (colour != 0xFFFFFF && colour != 0x000000) {
@@ -254,6 +269,7 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
             // place or of the wrong size shows at one or misses the other.
             Probe->InsideCorner = ScreenColour(kLeft + Probe->Width - 6, kTop + Probe->Height - 6);
             Probe->Outside = ScreenColour(kLeft - 6, kTop - 6);
+
           }
         }
       } else if (wParam == kResumeTimer) {
