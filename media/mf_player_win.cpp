@@ -171,14 +171,18 @@ DWORD WINAPI ShutDownThread(LPVOID parameter) {
 }
 
 // Shuts a session and its source down and lets them go. Wine's session may never come back from a shutdown once
-// a play has ended by itself: then on a thread of its own, which that costs rather than the GUI. Otherwise here
-// and now (5 to 10 ms measured under Wine): a session still shutting down on another thread while its display
-// window is destroyed has hung the process.
+// a play has ended by itself: then both on a thread of its own, which that costs rather than the GUI. Otherwise
+// the session here and now (5 to 10 ms measured under Wine): a session still shutting down on another thread
+// while its display window is destroyed has hung the process. Its source, which draws nothing, still on a
+// thread of its own: Wine's media source now and then never comes back from a shutdown that meets a request
+// for a sample still waiting for its decoder (a 4K movie closed by a key, about one run in three), and the GUI
+// thread stuck there kept the saver's process alive after its window had gone.
 void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself) noexcept {
   if (session == nullptr && source == nullptr) return;
   if (!endedByItself) {
-    ShutDown(session, source);
-    return;
+    ShutDown(session, nullptr);
+    session = nullptr;
+    if (source == nullptr) return;
   }
   auto* retired = new (std::nothrow) TRetired{session, source};
   const HANDLE thread = retired != nullptr ? CreateThread(nullptr, 0, &ShutDownThread, retired, 0, nullptr) : nullptr;
