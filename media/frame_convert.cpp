@@ -97,7 +97,8 @@ bool ConvertFrame(const TFrameLayout& layout, const std::uint8_t* data, std::siz
                   std::vector<std::uint8_t>& out, std::vector<std::uint8_t>& scratch) {
   const TMfArea& a = layout.Area;
   if (data == nullptr || target.Width <= 0 || target.Height <= 0 || a.Width <= 0 || a.Height <= 0 ||
-      layout.Frame.Width <= 0 || PlaneRows(layout, layout.Frame.Height) * static_cast<std::size_t>(std::abs(layout.Stride)) > bytes) {
+      layout.Frame.Width <= 0 ||
+      PlaneRows(layout, layout.Frame.Height) * static_cast<std::size_t>(std::abs(layout.Stride)) > bytes) {
     return false;
   }
   out.resize(static_cast<std::size_t>(target.Width) * static_cast<std::size_t>(target.Height) * 4);
@@ -115,8 +116,8 @@ bool ConvertFrame(const TFrameLayout& layout, const std::uint8_t* data, std::siz
       }
       return true;
     }
-    return libyuv::ARGBScale(from, layout.Stride, a.Width, a.Height, out.data(), outStride, target.Width,
-                             target.Height, libyuv::kFilterBilinear) == 0;
+    return libyuv::ARGBScale(from, layout.Stride, a.Width, a.Height, out.data(), outStride, target.Width, target.Height,
+                             libyuv::kFilterBilinear) == 0;
   }
   // NV12: luma from the area's first pixel; chroma, one sample for two columns and two rows, from the pair that
   // holds it (at an odd offset the first pixel's colour is shared with one outside, as the encoder shared it).
@@ -131,11 +132,12 @@ bool ConvertFrame(const TFrameLayout& layout, const std::uint8_t* data, std::siz
   // Scaled while still YUV (a third of RGB's bytes), then converted at the size drawn.
   const int chromaStride = (target.Width + 1) / 2 * 2;
   const std::size_t lumaBytes = static_cast<std::size_t>(target.Width) * static_cast<std::size_t>(target.Height);
-  scratch.resize(lumaBytes + static_cast<std::size_t>(chromaStride) * static_cast<std::size_t>((target.Height + 1) / 2));
+  scratch.resize(lumaBytes +
+                 static_cast<std::size_t>(chromaStride) * static_cast<std::size_t>((target.Height + 1) / 2));
   std::uint8_t* scaledLuma = scratch.data();
   std::uint8_t* scaledChroma = scratch.data() + lumaBytes;
-  if (libyuv::NV12Scale(luma, layout.Stride, chroma, layout.Stride, a.Width, a.Height, scaledLuma, target.Width, scaledChroma,
-                        chromaStride, target.Width, target.Height, libyuv::kFilterBilinear) != 0) {
+  if (libyuv::NV12Scale(luma, layout.Stride, chroma, layout.Stride, a.Width, a.Height, scaledLuma, target.Width,
+                        scaledChroma, chromaStride, target.Width, target.Height, libyuv::kFilterBilinear) != 0) {
     return false;
   }
   return libyuv::NV12ToARGBMatrix(scaledLuma, target.Width, scaledChroma, chromaStride, out.data(), outStride,

@@ -218,7 +218,7 @@ bool TMfGrabberPresenter::CreateOutput(IMFActivate** sink) noexcept {
   TComRef<IMFMediaType> frames;
   if (FVideo == nullptr || FAILED(api.CreateMediaType(frames.put())) ||
       FAILED(frames->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video)) ||
-      FAILED(frames->SetGUID(MF_MT_SUBTYPE, !AsksForYuv()    ? MFVideoFormat_RGB32
+      FAILED(frames->SetGUID(MF_MT_SUBTYPE, !AsksForYuv()     ? MFVideoFormat_RGB32
                                             : FYuvUnreachable ? MFVideoFormat_Y41T
                                                               : MFVideoFormat_NV12))) {
     return false;

@@ -61,7 +61,8 @@ auto Quadrants(int w, int h, TPalette palette = kPure) {
 }
 
 TRgb Pixel(const std::vector<std::uint8_t>& out, TMfSize size, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.Width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.Width) + static_cast<std::size_t>(x)) * 4;
   return {out[i + 2], out[i + 1], out[i]};
 }
 
@@ -77,8 +78,7 @@ std::string Text(TRgb c) {
 }
 
 // Each quadrant's colour at its middle and at the corner of the picture it holds.
-void ExpectQuadrants(const std::vector<std::uint8_t>& out, TMfSize size, TPalette palette = kPure,
-                     int tolerance = 24) {
+void ExpectQuadrants(const std::vector<std::uint8_t>& out, TMfSize size, TPalette palette = kPure, int tolerance = 24) {
   const int w = size.Width, h = size.Height;
   const struct {
     int X, Y, Quadrant;
@@ -87,8 +87,8 @@ void ExpectQuadrants(const std::vector<std::uint8_t>& out, TMfSize size, TPalett
   for (const auto& s : spots) {
     const TRgb got = Pixel(out, size, s.X, s.Y);
     const TRgb want = palette[static_cast<std::size_t>(s.Quadrant)];
-    EXPECT_TRUE(Near(got, want, tolerance)) << "at (" << s.X << ", " << s.Y << "): " << Text(got) << ", not "
-                                            << Text(want);
+    EXPECT_TRUE(Near(got, want, tolerance))
+        << "at (" << s.X << ", " << s.Y << "): " << Text(got) << ", not " << Text(want);
   }
 }
 
@@ -98,9 +98,9 @@ TEST(FrameConvert, ColoursFollowTheTypeElseThePictureSize) {
     int Height;
     TYuvColours Colours;
   } const cases[] = {
-      {1, 2, 480, ycBt709},     {2, 2, 1080, ycBt601},    {1, 1, 480, ycBt709Full}, {2, 1, 1080, ycBt601Full},
-      {3, 0, 480, ycBt709},     {4, 2, 2160, ycBt2020},   {5, 0, 480, ycBt2020},    {0, 0, 480, ycBt601},
-      {0, 0, 576, ycBt601},     {0, 0, 720, ycBt709},     {0, 2, 1080, ycBt709},    {0, 1, 1080, ycBt709Full},
+      {1, 2, 480, ycBt709},     {2, 2, 1080, ycBt601},  {1, 1, 480, ycBt709Full}, {2, 1, 1080, ycBt601Full},
+      {3, 0, 480, ycBt709},     {4, 2, 2160, ycBt2020}, {5, 0, 480, ycBt2020},    {0, 0, 480, ycBt601},
+      {0, 0, 576, ycBt601},     {0, 0, 720, ycBt709},   {0, 2, 1080, ycBt709},    {0, 1, 1080, ycBt709Full},
       {0, 1, 240, ycBt601Full}, {99, 0, 1080, ycBt709},
   };
   for (const TCase& c : cases) {
@@ -136,11 +136,19 @@ TEST(FrameConvert, FitLayoutFindsTheRowsTheBufferHolds) {
       {"NV12 unpadded", nv12(854, 480, 0), 854u * 720, {854, 480}, 854, {0, 0, 854, 480}},
       {"NV12 rows padded to 4 bytes, unsaid", nv12(854, 480, 0), 856u * 720, {854, 480}, 856, {0, 0, 854, 480}},
       {"NV12 rows padded to 16 bytes, unsaid", nv12(854, 480, 0), 864u * 720, {854, 480}, 864, {0, 0, 854, 480}},
-      {"NV12 with slack after the frame: unpadded", nv12(854, 480, 0), 854u * 720 + 4096, {854, 480}, 854,
+      {"NV12 with slack after the frame: unpadded",
+       nv12(854, 480, 0),
+       854u * 720 + 4096,
+       {854, 480},
+       854,
        {0, 0, 854, 480}},
       {"NV12 stride as given", nv12(854, 480, 1024), 1024u * 720, {854, 480}, 1024, {0, 0, 854, 480}},
-      {"NV12 1088 rows, 1080 of them drawn", nv12(1920, 1088, 1920, {0, 0, 1920, 1080}), 1920u * 1632, {1920, 1088},
-       1920, {0, 0, 1920, 1080}},
+      {"NV12 1088 rows, 1080 of them drawn",
+       nv12(1920, 1088, 1920, {0, 0, 1920, 1080}),
+       1920u * 1632,
+       {1920, 1088},
+       1920,
+       {0, 0, 1920, 1080}},
       {"NV12 odd width: chroma pairs round it up", nv12(5, 4, 0), 6u * 6, {5, 4}, 6, {0, 0, 5, 4}},
       {"NV12 shorter than its frame", nv12(854, 480, 0), 854u * 700, {}, 0, {}},
       {"NV12 stride narrower than the width", nv12(854, 480, 800), 800u * 720, {}, 0, {}},
@@ -150,7 +158,11 @@ TEST(FrameConvert, FitLayoutFindsTheRowsTheBufferHolds) {
       {"RGB32 without a stride: unpadded", rgb(640, 480, 0), 2560u * 480, {640, 480}, 2560, {0, 0, 640, 480}},
       {"RGB32 short frame: the rows it has", rgb(640, 480, 0), 2560u * 100, {640, 100}, 2560, {0, 0, 640, 100}},
       {"RGB32 without a height: the buffer's rows", rgb(640, 0, 0), 2560u * 360, {640, 360}, 2560, {0, 0, 640, 360}},
-      {"RGB32 area cut to the frame", rgb(640, 480, 0, {600, 400, 100, 100}), 2560u * 480, {640, 480}, 2560,
+      {"RGB32 area cut to the frame",
+       rgb(640, 480, 0, {600, 400, 100, 100}),
+       2560u * 480,
+       {640, 480},
+       2560,
        {600, 400, 40, 80}},
       {"RGB32 area outside", rgb(640, 480, 0, {640, 0, 10, 10}), 2560u * 480, {}, 0, {}},
       {"RGB32 no whole row", rgb(640, 480, 0), 2000, {}, 0, {}},
@@ -270,8 +282,8 @@ TEST(FrameConvert, NothingToDrawLeavesTheBufferAlone) {
   std::vector<std::uint8_t> out(12, 7), scratch;
   EXPECT_FALSE(ConvertFrame(fit, frame.data(), frame.size(), {0, 10}, out, scratch));
   EXPECT_FALSE(ConvertFrame(fit, frame.data(), frame.size() - 1, {16, 16}, out, scratch));
-  EXPECT_FALSE(ConvertFrame(FitLayout(layout, frame.size() - 1), frame.data(), frame.size() - 1, {16, 16}, out,
-                            scratch));
+  EXPECT_FALSE(
+      ConvertFrame(FitLayout(layout, frame.size() - 1), frame.data(), frame.size() - 1, {16, 16}, out, scratch));
   EXPECT_EQ(out, std::vector<std::uint8_t>(12, 7));
 }
 
