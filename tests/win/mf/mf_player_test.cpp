@@ -375,7 +375,7 @@ TEST(MfRenderer, ShowsThePictureInATopLevelWindow) {
 
 // The renderer shows the picture upright and unmirrored: a quadrant clip at 1920x1080 (1080 lines, which a
 // decoder pads to 1088), each quadrant's colour in the quarter of the window the picture fills. Not the 854x480
-// clip: Wine's renderer crashes on it (a jump into its heap, on its own thread, before the first frame).
+// clip: with the renderer Wine crashes on it before the first frame (a call from its mf.dll to a heap address).
 TEST(MfRenderer, ShowsEachQuadrantInItsPlace) {
   ASSERT_TRUE(MakeDirect3DProbe());
   const TProbeRun run = RunProbe("quadrants_1920x1080.mp4", L"play", L"/renderer", kDirect3DProbe);
