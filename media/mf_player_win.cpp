@@ -48,9 +48,6 @@ constexpr UINT kEndGraceMs = 1000;
 constexpr UINT_PTR kWatchTimer = 2;
 constexpr UINT kWatchMs = 500;
 constexpr std::int64_t kOverrunLimit = 2 * 10000000LL;
-// How long a closed play's source may take to shut down before its thread is left to it (milliseconds, where it
-// takes a few when it returns at all).
-constexpr DWORD kSourceShutdownWaitMs = 1000;
 
 // The topology attribute that lets the loader try every type a source offers (mfidl.h of mingw-w64 lacks it).
 constexpr GUID kEnumerateSourceTypes = {0x6248c36d, 0x5d0b, 0x4f40, {0xa0, 0xbb, 0xb0, 0xb3, 0x05, 0xf7, 0x76, 0x98}};
@@ -174,30 +171,13 @@ DWORD WINAPI ShutDownThread(LPVOID parameter) {
 }
 
 // Shuts a session and its source down and lets them go. Wine's session may never come back from a shutdown once
-// a play has ended by itself: then both on a thread of its own, which that costs rather than the GUI. Otherwise
-// the session here and now (5 to 10 ms measured under Wine): a session still shutting down on another thread
-// while its display window is destroyed has hung the process. Its source on a thread of its own too, waited for
-// here as long as a shutdown may take: Wine's media source now and then never comes back from a shutdown that
-// meets a request for a sample still waiting for its decoder (a 4K movie closed by a key, about one run in
-// three), and the GUI thread stuck there kept the saver's process alive after its window had gone. Past the wait
-// that thread is left to it, and the process's end waits for it no longer than for the others.
+// a play has ended by itself: then on a thread of its own, which that costs rather than the GUI. Otherwise here
+// and now (5 to 10 ms measured under Wine): a session still shutting down on another thread while its display
+// window is destroyed has hung the process.
 void Retire(IMFMediaSession* session, IMFMediaSource* source, bool endedByItself) noexcept {
   if (session == nullptr && source == nullptr) return;
   if (!endedByItself) {
-    ShutDown(session, nullptr);
-    if (source == nullptr) return;
-    auto* retired = new (std::nothrow) TRetired{nullptr, source};
-    const HANDLE thread = retired != nullptr ? CreateThread(nullptr, 0, &ShutDownThread, retired, 0, nullptr) : nullptr;
-    if (thread == nullptr) {
-      delete retired;
-      ShutDown(nullptr, source);
-      return;
-    }
-    if (WaitForSingleObject(thread, kSourceShutdownWaitMs) == WAIT_OBJECT_0) {
-      CloseHandle(thread);
-      return;
-    }
-    Shutdowns().Add(thread);
+    ShutDown(session, source);
     return;
   }
   auto* retired = new (std::nothrow) TRetired{session, source};

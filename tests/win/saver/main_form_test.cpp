@@ -20,7 +20,6 @@
 #include "app/run_mode.h"
 #include "saver/saver_lists.h"
 #include "toolkit/error_box_win.h"
-#include "tests/win/support/media_end_win.h"
 
 namespace {
 
