@@ -33,21 +33,6 @@ int Finish(int exitCode) {
   return exitCode;
 }
 
-// Wine's media source now and then never returns from the shutdown of a movie closed while it plays (a 4K movie
-// closed by a key, its GUI thread then in that shutdown): the saver's window is gone, but its process would stay.
-// Once the window's end has begun, with the settings written, the process has this long to end by itself.
-constexpr DWORD kEndWatchdogMs = 10000;
-
-DWORD WINAPI EndWatchdog(LPVOID) {
-  Sleep(kEndWatchdogMs);
-  TerminateProcess(GetCurrentProcess(), 0);
-  return 0;
-}
-
-void ArmEndWatchdog() noexcept {
-  if (const HANDLE thread = CreateThread(nullptr, 0, &EndWatchdog, nullptr, 0, nullptr)) CloseHandle(thread);
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -83,7 +68,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     switch (RunMode) {
       case rmSaver:
       case rmPreview:
-        SaverEndBegins = &ArmEndWatchdog;
         RunSaverWindow();
         break;
       case rmChangePassword:

@@ -313,7 +313,6 @@ void TMainForm::FormDestroy() {
     if (IsWindows9x()) SystemParametersInfoA(kSetScreenSaverRunning, 0, &FSaverRunningOld, 0);
     ShowCursor(TRUE);
   }
-  if (SaverEndBegins != nullptr) SaverEndBegins();
   // The player goes with its form; its device must not outlive the display window it draws into. Closing it
   // completes the play in progress, and that notification arrives after the window is gone: the playlist must
   // not take it for the end of the movie and open the next one. An open still under way is given up with it.
@@ -660,8 +659,6 @@ void TMainForm::DisplayStateChanged(bool on) {
 }
 
 // ---- Entry
-
-void (*SaverEndBegins)() noexcept = nullptr;
 
 void RunSaverWindow() {
   // A preview without a host window has nothing to draw into.

@@ -39,10 +39,6 @@
 // Creates the saver window as the main window and runs the message loop until it closes (rmSaver, rmPreview).
 void RunSaverWindow();
 
-// Called once the saver's window has begun its end, its settings written, before its movies are closed; the
-// program arms its end's watchdog there (program/main_win.cpp). None: nothing is called (the tests' forms).
-extern void (*SaverEndBegins)() noexcept;
-
 // An image drawn on its form's own surface: one piece per display area, each a bitmap scaled to its bounds and
 // cut at its area's edges, so that a picture centred on one monitor never reaches onto the next.
 class TBackImage {
