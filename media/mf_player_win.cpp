@@ -43,6 +43,9 @@ constexpr UINT kAborted = WM_APP + 2;
 // presentation and never its own end; on Windows and mostly under Wine the session's follows within milliseconds.
 constexpr UINT_PTR kEndTimer = 1;
 constexpr UINT kEndGraceMs = 1000;
+// How long a close waits for the session's own. Measured under Wine: 10 ms for a 160x120 clip, about 100 for 1080p
+// (the frame being decoded is finished first), 250 on a machine loaded far past its cores.
+constexpr DWORD kSessionCloseMs = 1000;
 // The last resort against a play that never ends: Wine's session, resumed under load, now and then runs its clock
 // past the end without a picture or an end. A clock this far past the movie's length ends the play.
 constexpr UINT_PTR kWatchTimer = 2;
@@ -216,7 +219,7 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
     UINT32 TopologyStatus = 0;
   };
 
-  explicit TEvents(HWND window) : FWindow(window) {}
+  explicit TEvents(HWND window) : FWindow(window), FClosed(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
   HRESULT STDMETHODCALLTYPE GetParameters(DWORD*, DWORD*) override { return E_NOTIMPL; }
 
@@ -260,6 +263,7 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
         item.Type = MEError;
         item.Status = hr;
       }
+      if ((item.Type == MESessionClosed || FAILED(hr)) && FClosed != nullptr) SetEvent(FClosed);
     }
     Post(item);
     return S_OK;
@@ -273,6 +277,23 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
       FSession = session;
     }
     return session->BeginGetEvent(this, nullptr);
+  }
+
+  // Closes the session and waits, at most the time given, for its word that it has: its sinks stopped, then its
+  // sources, each after the sample requests it had queued. Wine's media source, shut down while one of its
+  // streams waits for a sample that the shutdown's flush keeps from ever coming, waits for that wait for good
+  // (the GUI thread in the source's shutdown, a thread of its queue in its wait for the sample); a source
+  // stopped first has no such wait left. The documented order on Windows as well.
+  bool CloseSession(DWORD timeoutMs) noexcept {
+    TComRef<IMFMediaSession> session;
+    {
+      std::lock_guard<TSlimLock> lock(FLock);
+      if (FSession == nullptr || FClosed == nullptr) return false;
+      FSession->AddRef();
+      *session.put() = FSession;
+    }
+    ResetEvent(FClosed);
+    return SUCCEEDED(session->Close()) && WaitForSingleObject(FClosed, timeoutMs) == WAIT_OBJECT_0;
   }
 
   // Keeps an item as if the system had sent it (an open that failed before the system took it).
@@ -312,10 +333,14 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
   }
 
  private:
-  ~TEvents() override = default;
+  ~TEvents() override {
+    if (FClosed != nullptr) CloseHandle(FClosed);
+  }
 
   TSlimLock FLock;
   HWND FWindow;
+  // Set once the session has said that it closed, or its events broke off.
+  HANDLE FClosed;
   IMFMediaSession* FSession = nullptr;
   std::deque<TItem> FItems;
 };
@@ -669,6 +694,7 @@ void TMfPlayer::ReopenWhilePlaying(bool toGrabber) noexcept {
   // The file opened anew, a source and a session of their own: a source that played in a session does not
   // start in another (Wine's never reports its start there), and after a device error nothing of the old one
   // is to be trusted.
+  CloseOpenedSession();
   FEvents->Detach();
   ReleaseInto(FEvents);
   ReleaseInto(FDescriptor);
@@ -811,7 +837,16 @@ void TMfPlayer::Notify(UINT value) noexcept {
 // current one's state.
 void TMfPlayer::Report(UINT value) noexcept { Call(OnNotify, value); }
 
+// Before the shutdown of a session whose source may have been started. One that has ended by itself has reached
+// the end of each stream, where no sample wait is left; one still being opened has not started its source.
+void TMfPlayer::CloseOpenedSession() noexcept {
+  if (FEvents != nullptr && FSession != nullptr && FState == stOpened && !FEnded) {
+    FEvents->CloseSession(kSessionCloseMs);
+  }
+}
+
 void TMfPlayer::Close() noexcept {
+  CloseOpenedSession();
   if (FEvents != nullptr) {
     FEvents->Detach();
     ReleaseInto(FEvents);

@@ -162,6 +162,7 @@ class TMfPlayer {
   // The file opened anew in a source and a session of their own, to play on from where it stood; with the
   // grabber from then on where toGrabber says so.
   void ReopenWhilePlaying(bool toGrabber) noexcept;
+  void CloseOpenedSession() noexcept;
   // A sound-only movie of a silent player: the session's volume off.
   void MuteSession() noexcept;
   // The rebuilt session's topology is set: the play goes on from where it stood.

@@ -314,6 +314,16 @@ TEST(MfPlayer, ClosingAPlayReportsItAbortedOnce) {
   EXPECT_EQ(run.Notified, std::vector<std::string>{std::to_string(MCI_NOTIFY_ABORTED)});
 }
 
+// A play with picture and sound closed at many moments of its first second, each time opened anew: every close
+// comes back. Wine's media source, shut down while a stream waited for a sample, never came back from its
+// shutdown, and the process hung in it.
+TEST(MfPlayer, ClosingAPlayAtAnyMomentComesBack) {
+  const TProbeRun run = RunProbe("quadrants_1920x1080.mp4", L"close-reopen 12");
+  SCOPED_TRACE(run.Output);
+  ASSERT_TRUE(EndedClean(run));
+  EXPECT_EQ(run["closes"], 12);
+}
+
 // Movie after movie, as over a night, the player keeps no more of the system than after the first: the locks of
 // the objects the system calls into took a kernel event whenever two threads met in them and never gave it
 // back (std::mutex over winpthreads is never destroyed). A clip without sound, since Wine's audio renderer

@@ -3,8 +3,10 @@
 // them is over), it prints "shutdowns" (how many ran on threads of their own), "shutdowns_left" (1 when one was
 // still running) and "done", and returns 0: the exit status tells whether anything crashed in the teardown.
 //   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays> | device-lost |
-//                sound-change
+//                sound-change | close-reopen <closes>
 //                [/renderer | /renderer-child | /yuv-unreachable | /short-length]
+// close-reopen: the play closed at a different moment of each of its first seconds, then opened again, as many
+// times as given; "closes" says how many closes came back, "longest_close_ms" how long the longest took.
 // device-lost: a second into the play the player is handed the error of a lost Direct3D device, as the session
 // reports it; "lost_at" is the position then, "after_loss" the position and "presenter_after_loss" the presenter
 // half a second later.
@@ -41,6 +43,7 @@ constexpr UINT_PTR kDeadlineTimer = 2;
 constexpr UINT_PTR kQuietTimer = 3;
 constexpr UINT_PTR kResumeTimer = 4;
 constexpr UINT_PTR kAfterLossTimer = 5;
+constexpr UINT_PTR kCloseTimer = 6;
 // D3DERR_DEVICELOST.
 constexpr long kDeviceLost = static_cast<long>(0x88760868);
 // The wait for the shutdowns on threads of their own: far more than they take, which is milliseconds.
@@ -79,6 +82,8 @@ struct TProbe {
   int Plays = 0;
   int Played = 0;
   long long EventsAfterFirst = -1;
+  // close-reopen: the longest close.
+  DWORD LongestClose = 0;
   std::wstring File;
   // sound-change: the position when the player was told, the position it reported right after, and the
   // picture window before the change.
@@ -154,10 +159,33 @@ void Opened(bool ok) {
   }
   Probe->Started = GetTickCount();
   player.Play();
+  if (Probe->Scenario == L"close-reopen") {
+    // Spread over the play's first second, a step that meets the frames' and the sound's rhythms at ever
+    // other points.
+    SetTimer(Probe->Window, kCloseTimer, 20 + (Probe->Played * 173) % 900, nullptr);
+    return;
+  }
   SetTimer(Probe->Window, kLookTimer, 100, nullptr);
 }
 
+void CloseAndReopen() {
+  const DWORD before = GetTickCount();
+  Probe->Player->Close();
+  Probe->LongestClose = std::max(Probe->LongestClose, GetTickCount() - before);
+  if (++Probe->Played < Probe->Plays) {
+    // The deadline is each open's.
+    SetTimer(Probe->Window, kDeadlineTimer, 25000, nullptr);
+    Probe->Player->Open(Probe->File);
+    return;
+  }
+  Say("closes", Probe->Played);
+  Say("longest_close_ms", Probe->LongestClose);
+  Finish();
+}
+
 void Notified(UINT value) {
+  // A play that ends before its close is closed by the next timer all the same.
+  if (Probe->Scenario == L"close-reopen") return;
   if (Probe->Scenario == L"close-playing") {
     // Every report, however many come: one abort is what a closed play owes.
     std::printf("notified %u\n", value);
@@ -272,6 +300,9 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
 
           }
         }
+      } else if (wParam == kCloseTimer) {
+        KillTimer(window, kCloseTimer);
+        CloseAndReopen();
       } else if (wParam == kResumeTimer) {
         KillTimer(window, kResumeTimer);
         Say("paused_at", Probe->PausedAt);
