@@ -35,13 +35,13 @@ struct TMfApi {
   bool Started = false;
 };
 
-// Loaded and started at the first call.
 // An entry point of a library loaded from the system folder, as its real type; nullptr where it has none.
 template <typename T>
 void Take(T& to, HMODULE library, const char* name) {
   to = std::bit_cast<T>(GetProcAddress(library, name));
 }
 
+// Loaded and started at the first call.
 const TMfApi& Api();
 // Shuts Media Foundation down where Api started it, once: at the process's end, after every player has gone and
 // nothing of ours runs in the system's hands any more. Loads nothing where nothing was loaded.
