@@ -219,7 +219,7 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
     UINT32 TopologyStatus = 0;
   };
 
-  explicit TEvents(HWND window) : FWindow(window), FClosed(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  explicit TEvents(HWND window) : FWindow(window) {}
 
   HRESULT STDMETHODCALLTYPE GetParameters(DWORD*, DWORD*) override { return E_NOTIMPL; }
 
@@ -263,7 +263,10 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
         item.Type = MEError;
         item.Status = hr;
       }
-      if ((item.Type == MESessionClosed || FAILED(hr)) && FClosed != nullptr) SetEvent(FClosed);
+      if (item.Type == MESessionClosed || FAILED(hr)) {
+        std::lock_guard<TSlimLock> lock(FLock);
+        if (FClosed != nullptr) SetEvent(FClosed);
+      }
     }
     Post(item);
     return S_OK;
@@ -286,14 +289,26 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
   // stopped first has no such wait left. The documented order on Windows as well.
   bool CloseSession(DWORD timeoutMs) noexcept {
     TComRef<IMFMediaSession> session;
+    // Made for the wait alone: an event the callback kept for its life stayed, one per movie, after plays that
+    // ended by themselves (seen under Wine): the callbacks outlive their plays there.
+    const HANDLE closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (closed == nullptr) return false;
     {
       std::lock_guard<TSlimLock> lock(FLock);
-      if (FSession == nullptr || FClosed == nullptr) return false;
-      FSession->AddRef();
-      *session.put() = FSession;
+      if (FSession != nullptr) {
+        FSession->AddRef();
+        *session.put() = FSession;
+        FClosed = closed;
+      }
     }
-    ResetEvent(FClosed);
-    return SUCCEEDED(session->Close()) && WaitForSingleObject(FClosed, timeoutMs) == WAIT_OBJECT_0;
+    const bool done =
+        session && SUCCEEDED(session->Close()) && WaitForSingleObject(closed, timeoutMs) == WAIT_OBJECT_0;
+    {
+      std::lock_guard<TSlimLock> lock(FLock);
+      FClosed = nullptr;
+    }
+    CloseHandle(closed);
+    return done;
   }
 
   // Keeps an item as if the system had sent it (an open that failed before the system took it).
@@ -333,14 +348,12 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
   }
 
  private:
-  ~TEvents() override {
-    if (FClosed != nullptr) CloseHandle(FClosed);
-  }
+  ~TEvents() override = default;
 
   TSlimLock FLock;
   HWND FWindow;
-  // Set once the session has said that it closed, or its events broke off.
-  HANDLE FClosed;
+  // While a close is awaited: set once the session has said that it closed, or its events broke off.
+  HANDLE FClosed = nullptr;
   IMFMediaSession* FSession = nullptr;
   std::deque<TItem> FItems;
 };
