@@ -707,7 +707,10 @@ void TMfPlayer::ReopenWhilePlaying(bool toGrabber) noexcept {
   // The file opened anew, a source and a session of their own: a source that played in a session does not
   // start in another (Wine's never reports its start there), and after a device error nothing of the old one
   // is to be trusted.
-  CloseOpenedSession();
+  // A renderer whose device failed is not asked to stop first: its stop may never end. Wine's, stopped while its
+  // thread takes a frame, waits for that thread under the lock the thread waits for, and the session's shutdown
+  // then waits for that stop (winedbg backtraces, in about one run in three of the device-loss case under load).
+  if (!toGrabber) CloseOpenedSession();
   FEvents->Detach();
   ReleaseInto(FEvents);
   ReleaseInto(FDescriptor);
