@@ -287,12 +287,12 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
   // streams waits for a sample that the shutdown's flush keeps from ever coming, waits for that wait for good
   // (the GUI thread in the source's shutdown, a thread of its queue in its wait for the sample); a source
   // stopped first has no such wait left. The documented order on Windows as well.
-  bool CloseSession(DWORD timeoutMs) noexcept {
+  void CloseSession(DWORD timeoutMs) noexcept {
     TComRef<IMFMediaSession> session;
     // Made for the wait alone: an event the callback kept for its life stayed, one per movie, after plays that
     // ended by themselves (seen under Wine): the callbacks outlive their plays there.
     const HANDLE closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (closed == nullptr) return false;
+    if (closed == nullptr) return;
     {
       std::lock_guard<TSlimLock> lock(FLock);
       if (FSession != nullptr) {
@@ -301,14 +301,12 @@ class TMfPlayer::TEvents final : public TComObject<IMFAsyncCallback> {
         FClosed = closed;
       }
     }
-    const bool done =
-        session && SUCCEEDED(session->Close()) && WaitForSingleObject(closed, timeoutMs) == WAIT_OBJECT_0;
+    if (session && SUCCEEDED(session->Close())) WaitForSingleObject(closed, timeoutMs);
     {
       std::lock_guard<TSlimLock> lock(FLock);
       FClosed = nullptr;
     }
     CloseHandle(closed);
-    return done;
   }
 
   // Keeps an item as if the system had sent it (an open that failed before the system took it).

@@ -314,9 +314,9 @@ TEST(MfPlayer, ClosingAPlayReportsItAbortedOnce) {
   EXPECT_EQ(run.Notified, std::vector<std::string>{std::to_string(MCI_NOTIFY_ABORTED)});
 }
 
-// A play with picture and sound closed at many moments of its first second, each time opened anew: every close
-// comes back. Wine's media source, shut down while a stream waited for a sample, never came back from its
-// shutdown, and the process hung in it.
+// A play closed at many moments of its first second, each time opened anew: every close comes back. Wine's media
+// source, shut down while a stream waited for a sample, never came back from its shutdown, and the process hung
+// in it; a 1080p clip, whose frames take long enough to decode that a close meets such a wait.
 TEST(MfPlayer, ClosingAPlayAtAnyMomentComesBack) {
   const TProbeRun run = RunProbe("quadrants_1920x1080.mp4", L"close-reopen 12");
   SCOPED_TRACE(run.Output);

@@ -5,7 +5,7 @@
 //   mf_probe.exe <file> play | seek <ms> | pause | close-pending | close-playing | repeat <plays> | device-lost |
 //                sound-change | close-reopen <closes>
 //                [/renderer | /renderer-child | /yuv-unreachable | /short-length]
-// close-reopen: the play closed at a different moment of each of its first seconds, then opened again, as many
+// close-reopen: the play closed at a different moment of its first second each time, then opened again, as many
 // times as given; "closes" says how many closes came back, "longest_close_ms" how long the longest took.
 // device-lost: a second into the play the player is handed the error of a lost Direct3D device, as the session
 // reports it; "lost_at" is the position then, "after_loss" the position and "presenter_after_loss" the presenter
@@ -46,6 +46,8 @@ constexpr UINT_PTR kAfterLossTimer = 5;
 constexpr UINT_PTR kCloseTimer = 6;
 // D3DERR_DEVICELOST.
 constexpr long kDeviceLost = static_cast<long>(0x88760868);
+// How long an open may take to its end (each open's, where there are several).
+constexpr UINT kDeadlineMs = 25000;
 // The wait for the shutdowns on threads of their own: far more than they take, which is milliseconds.
 constexpr DWORD kShutdownWaitMs = 20000;
 
@@ -160,8 +162,7 @@ void Opened(bool ok) {
   Probe->Started = GetTickCount();
   player.Play();
   if (Probe->Scenario == L"close-reopen") {
-    // Spread over the play's first second, a step that meets the frames' and the sound's rhythms at ever
-    // other points.
+    // Spread over the play's first second, a step that meets the frames' rhythm at ever other points.
     SetTimer(Probe->Window, kCloseTimer, 20 + (Probe->Played * 173) % 900, nullptr);
     return;
   }
@@ -173,8 +174,7 @@ void CloseAndReopen() {
   Probe->Player->Close();
   Probe->LongestClose = std::max(Probe->LongestClose, GetTickCount() - before);
   if (++Probe->Played < Probe->Plays) {
-    // The deadline is each open's.
-    SetTimer(Probe->Window, kDeadlineTimer, 25000, nullptr);
+    SetTimer(Probe->Window, kDeadlineTimer, kDeadlineMs, nullptr);
     Probe->Player->Open(Probe->File);
     return;
   }
@@ -297,7 +297,6 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
             // place or of the wrong size shows at one or misses the other.
             Probe->InsideCorner = ScreenColour(kLeft + Probe->Width - 6, kTop + Probe->Height - 6);
             Probe->Outside = ScreenColour(kLeft - 6, kTop - 6);
-
           }
         }
       } else if (wParam == kCloseTimer) {
@@ -385,7 +384,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     Notified(value);
   };
-  SetTimer(probe.Window, kDeadlineTimer, 25000, nullptr);
+  SetTimer(probe.Window, kDeadlineTimer, kDeadlineMs, nullptr);
   probe.Player->Open(argv[1]);
   if (probe.Scenario == L"close-pending") {
     // Closed while its open is pending, then gone: whatever the system still delivers must find nobody.
